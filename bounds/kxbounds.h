@@ -1,0 +1,132 @@
+/*
+ * Public interface of the bounded memory and string library carried by
+ * libkxdisplay.default.so.
+ *
+ * Every function here has C linkage and is exported from the module, so any
+ * code in the process may call it.  No function writes past the destination
+ * size that its caller states, logs, prints, or stops the process: the result
+ * is the only report.
+ *
+ * Failures of the memory and string functions are classified in one order:
+ *   1. destination size out of range        -> RC_RANGE   (nothing written)
+ *   2. null destination                      -> RC_INVALID (nothing written)
+ *   3. anything else                         -> a *_CLEARED code, after the
+ *      destination has been reset as each function describes.
+ */
+#ifndef KXBOUNDS_H
+#define KXBOUNDS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define KX_PUBLIC __attribute__((visibility("default")))
+#else
+#define KX_PUBLIC
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Result codes.  A code that also says "the destination has been reset" is
+ * the plain code plus 128; the plain overlap code (54) is never returned. */
+enum {
+    RC_OK = 0,
+    RC_INVALID = 22,          /* size in range, destination null          */
+    RC_RANGE = 34,            /* size 0 or above the function's limit     */
+    RC_INVALID_CLEARED = 150, /* 22 + 128: bad source or unterminated dest */
+    RC_RANGE_CLEARED = 162,   /* 34 + 128: the operation does not fit      */
+    RC_OVERLAP_CLEARED = 182  /* 54 + 128: source and destination overlap  */
+};
+
+/* Largest accepted destination sizes; a size is valid from 1 to its limit. */
+#define MAX_MEM_LEN ((size_t)0x7FFFFFFF)      /* fills and copies          */
+#define MAX_STR_LEN ((size_t)0x7FFFFFFF)      /* strings and formats       */
+#define MAX_WIDE_STR_LEN ((size_t)0x1FFFFFFF) /* wide destinations, in wchars */
+
+/* ---------------------------------------------------------------- version */
+
+/* Returns the constant, zero-terminated version text of the library (it
+ * lives as long as the library; do not change or free it).  When `verNumber`
+ * is not null, stores the version number 0x0509 through it as one 16-bit
+ * value and writes nothing else.  Cannot fail. */
+KX_PUBLIC const char *GetKxVantisVersion(unsigned short *verNumber);
+
+/* ------------------------------------------------------------------- fill */
+
+/* Fills the first `count` bytes at `dest` with the low byte of `c`.
+ *   RC_OK            dest != NULL, destSize <= MAX_MEM_LEN, count <= destSize
+ *                    (count 0 writes nothing, and then destSize may be 0).
+ *   RC_RANGE         destSize 0 or > MAX_MEM_LEN; nothing written.
+ *   RC_INVALID       dest NULL; nothing written.
+ *   RC_RANGE_CLEARED count > destSize; all destSize bytes filled with the
+ *                    low byte of `c` (the caller's value, not zero). */
+KX_PUBLIC int memset_s(void *dest, size_t destSize, int c, size_t count);
+
+/* Same arguments, results and bytes as memset_s; counts of 1 to 32 are
+ * stored directly, without a call of the C library. */
+KX_PUBLIC int memset_sOptAsm(void *dest, size_t destSize, int c, size_t count);
+
+/* As memset_sOptAsm, except that the success path does not compare destSize
+ * with MAX_MEM_LEN: any destSize is accepted when dest is not NULL and count
+ * fits in it.  A failing call classifies exactly as memset_s (so a size above
+ * MAX_MEM_LEN then gives RC_RANGE). */
+KX_PUBLIC int memset_sOptTc(void *dest, size_t destSize, int c, size_t count);
+
+/* ------------------------------------------------------------------- copy */
+
+/* Copies `count` bytes from `src` to `dest`.
+ *   RC_OK              count 1..destSize, destSize <= MAX_MEM_LEN, both
+ *                      pointers valid and the blocks disjoint (touching is
+ *                      fine); also count 0, or dest == src, which copy nothing.
+ *   RC_RANGE           destSize 0 or > MAX_MEM_LEN; nothing written.
+ *   RC_INVALID         dest NULL; nothing written.
+ *   RC_INVALID_CLEARED src NULL; all destSize bytes of dest set to 0.
+ *   RC_RANGE_CLEARED   count > destSize; all destSize bytes set to 0.
+ *   RC_OVERLAP_CLEARED the blocks overlap; all destSize bytes set to 0 (which
+ *                      also clears the part of the source inside dest). */
+KX_PUBLIC int memcpy_s(void *dest, size_t destSize, const void *src, size_t count);
+
+/* Same arguments, results and bytes as memcpy_s; blocks of 1 to 64 bytes are
+ * copied directly, without a call of the C library. */
+KX_PUBLIC int memcpy_sOptAsm(void *dest, size_t destSize, const void *src, size_t count);
+
+/* As memcpy_sOptAsm, except that the success path does not compare destSize
+ * with MAX_MEM_LEN.  Any rejected call (count 0 and dest == src included)
+ * classifies exactly as memcpy_s, so a size above MAX_MEM_LEN then gives
+ * RC_RANGE. */
+KX_PUBLIC int memcpy_sOptTc(void *dest, size_t destSize, const void *src, size_t count);
+
+/* --------------------------------------------------------- concatenation */
+
+/* Appends at most `count` bytes of the string `src` to the string in `dest`
+ * and terminates it.  Reads at most destSize bytes of dest and count of src.
+ *   RC_OK              appended; dest terminated.
+ *   RC_RANGE           destSize 0 or > MAX_STR_LEN; nothing written.
+ *   RC_INVALID         dest NULL; nothing written.
+ *   RC_INVALID_CLEARED src NULL, or dest holds no zero byte within destSize
+ *                      (where the call is refused for room, dest == src, or
+ *                      an overlap with dest lying wholly before src).
+ *   RC_RANGE_CLEARED   count > MAX_STR_LEN, dest == src, or no room for the
+ *                      appended bytes and the terminator.
+ *   RC_OVERLAP_CLEARED the source overlaps the used part of dest.
+ * Every *_CLEARED result writes a zero to dest[0] and to no other byte. */
+KX_PUBLIC int strncat_s(char *dest, size_t destSize, const char *src, size_t count);
+
+/* -------------------------------------------------------------- tokeniser */
+
+/* Splits `str` (or, when NULL, the string whose position *context holds)
+ * into tokens separated by runs of bytes from `delimiters`.  Returns the next
+ * token, terminated in place by overwriting the one delimiter that ends it,
+ * and stores where the next call starts in *context; returns NULL when no
+ * token is left (then *context holds the string's terminator), and NULL
+ * without touching anything when delimiters or context is NULL, or when str
+ * is NULL and *context holds NULL. */
+KX_PUBLIC char *strtok_s(char *str, const char *delimiters, char **context);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KXBOUNDS_H */

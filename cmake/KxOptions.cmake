@@ -1,0 +1,27 @@
+# Compiler flags shared by every target, and the stricter set for the
+# library itself.
+
+# Warnings apply to our own code only (not to GoogleTest built from source).
+add_library(kx_warnings INTERFACE)
+target_compile_options(kx_warnings INTERFACE -Wall -Wextra -Werror)
+
+# The library: no exceptions, no RTTI, nothing exported unless marked.
+add_library(kx_library_flags INTERFACE)
+target_compile_options(kx_library_flags INTERFACE
+  -fno-exceptions -fno-rtti -fvisibility=hidden -fvisibility-inlines-hidden)
+target_link_libraries(kx_library_flags INTERFACE kx_warnings)
+
+if(KX_SANITIZE)
+  set(KX_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
+      -fno-omit-frame-pointer)
+  add_compile_options(${KX_SANITIZER_FLAGS})
+  add_link_options(${KX_SANITIZER_FLAGS})
+endif()
+
+# Shared libraries refuse undefined symbols, except under the sanitizers,
+# whose runtime lives in the executable and is only found at load time.
+if(KX_SANITIZE)
+  set(KX_NO_UNDEFINED "")
+else()
+  set(KX_NO_UNDEFINED "LINKER:-z,defs")
+endif()
