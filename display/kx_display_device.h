@@ -9,7 +9,6 @@
 
 #include <hardware/hardware.h>
 
-#include "kx_display_vendor.h"
 
 #ifdef __cplusplus
 extern "C" {
