@@ -40,14 +40,14 @@ extern "C" int memset_s(void *dest, size_t destSize, int c, size_t count)
     if (module_hooks().clearResultOverride != 0) {
         return module_hooks().clearResultOverride;
     }
+    // Looked up on every call: each test loads the module afresh, and it may
+    // come back at another address.
     using Fill = int (*)(void *, size_t, int, size_t);
-    static Fill real = nullptr;
-    if (real == nullptr) {
-        void *module = dlopen(KX_MODULE_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-        real = reinterpret_cast<Fill>(dlsym(module, "memset_s"));
-        dlclose(module);
-    }
-    return real(dest, destSize, c, count);
+    void *module = dlopen(KX_MODULE_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    auto real = reinterpret_cast<Fill>(dlsym(module, "memset_s"));
+    const int result = real(dest, destSize, c, count);
+    dlclose(module);
+    return result;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
