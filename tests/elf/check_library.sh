@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Checks the built module file as the platform sees it: the exact set of
+# exported symbols, the hardening flags, the needed libraries and where the
+# descriptor lives.
+#   check_library.sh LIBRARY EXPECTED_EXPORTS [sanitized]
+set -u
+lib=$1 expected=$2 sanitized=${3:-}
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+[ "$(basename "$lib")" = libkxdisplay.default.so ] || fail "library file is named $(basename "$lib")"
+
+# Defined global and weak dynamic symbols, one name a line.
+actual=$(readelf --dyn-syms -W "$lib" | awk '$7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") {sub(/@.*/, "", $8); print $8}' | sort -u)
+wanted=$(grep -v '^#' "$expected" | grep -v '^$' | sort -u)
+extra=$(comm -23 <(echo "$actual") <(echo "$wanted"))
+missing=$(comm -13 <(echo "$actual") <(echo "$wanted"))
+[ -z "$extra" ] || fail "exported but should not be: $(echo $extra)"
+[ -z "$missing" ] || fail "should be exported but is not: $(echo $missing)"
+
+dynamic=$(readelf -d -W "$lib")
+grep -q 'BIND_NOW' <<<"$dynamic" || fail "no BIND_NOW: symbols would bind lazily"
+grep -q 'TEXTREL' <<<"$dynamic" && fail "text relocations present"
+readelf -l -W "$lib" | grep -q GNU_RELRO || fail "no GNU_RELRO segment"
+for needed in liblog.so.0 libkx_display_test.so libkx_display_effect.so; do
+  grep -q "Shared library: \[$needed\]" <<<"$dynamic" || fail "$needed is not a needed library"
+done
+
+# The descriptor is writable data of exactly 248 bytes (the loader writes
+# its dso field); the sanitizer pads it, so its size is checked only then.
+read -r hmi_size hmi_section < <(readelf -s -W "$lib" | awk '$8 == "HMI" && $4 == "OBJECT" {print $3, $7; exit}')
+section_name=$(readelf -S -W "$lib" | sed -n "s/^ *\[ *${hmi_section:-x}\] \([^ ]*\).*/\1/p")
+[ "$section_name" = .data ] || fail "HMI is in section '${section_name}', not .data"
+if [ -z "$sanitized" ]; then
+  [ "${hmi_size:-0}" = 248 ] || fail "HMI is ${hmi_size:-missing} bytes, not 248"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed for $lib"
+  exit 1
+fi
+echo "library checks passed: $(echo "$actual" | wc -l) exports, BIND_NOW, GNU_RELRO, no TEXTREL"
