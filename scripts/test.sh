@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds every configuration and runs every test: the default build (g++),
+# clang with AddressSanitizer and UBSan, the 64-bit Arm cross build under
+# qemu, and a short run of each fuzz target.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh test || exit 1
+
+passed=0 failed=0 broken=()
+for preset in release sanitize arm64; do
+  echo "==== $preset"
+  log=build/$preset-ctest.log
+  mkdir -p build
+  if ! cmake --preset "$preset" >/dev/null || ! cmake --build --preset "$preset"; then
+    broken+=("$preset (build)")
+    continue
+  fi
+  ctest --preset "$preset" 2>&1 | tee "$log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || broken+=("$preset")
+  summary=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
+  if [ -n "$summary" ]; then
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+    bad=$(sed -E 's/.* ([0-9]+) tests failed.*/\1/' <<<"$summary")
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+  fi
+done
+
+if [ -f scripts/run-fuzz.sh ]; then
+  echo "==== fuzz"
+  if bash scripts/run-fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); broken+=(fuzz); fi
+fi
+
+echo
+[ ${#broken[@]} -eq 0 ] || echo "failing: ${broken[*]}"
+echo "tests: $passed passed, $failed failed"
+[ ${#broken[@]} -eq 0 ]
