@@ -1,0 +1,18 @@
+#include <string.h>
+
+#include "copy_blocks.h"
+#include "copy_error.h"
+#include "kxbounds.h"
+
+extern "C" int memcpy_s(void *dest, size_t destSize, const void *src, size_t count)
+{
+    // One combined test keeps a valid call at these comparisons and the copy;
+    // every refusal is told apart afresh by the classifier.
+    if (__builtin_expect(count != 0 && destSize <= MAX_MEM_LEN && src != nullptr && dest != nullptr &&
+                             count <= destSize && SecBlocksDisjoint(dest, src, count),
+                         1)) {
+        memcpy(dest, src, count);
+        return RC_OK;
+    }
+    return SecMemcpyError(dest, destSize, src, count);
+}
