@@ -50,6 +50,7 @@ const CopyCase kCopyCases[] = {
     {"count past size on overlapping blocks", 56, 52, 8, 9, RC_RANGE_CLEARED, RC_RANGE_CLEARED},
     {"null source", 56, kNull, 8, 4, RC_INVALID_CLEARED, RC_INVALID_CLEARED},
     {"null source, count past size", 56, kNull, 8, 100, RC_INVALID_CLEARED, RC_INVALID_CLEARED},
+    {"null source, count 0", 56, kNull, 8, 0, RC_INVALID_CLEARED, RC_INVALID_CLEARED},
     {"null dest and source", kNull, kNull, 8, 4, RC_INVALID, RC_INVALID},
     {"null dest, size 0", kNull, 0, 0, 0, RC_RANGE, RC_RANGE},
     {"size at limit", 0, 32, MAX_MEM_LEN, 16, RC_OK, RC_OK},
