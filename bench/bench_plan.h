@@ -1,0 +1,50 @@
+// What one run measures: the benchmarks registered with Google Benchmark and
+// the comparisons between them that the closing table reports.
+#ifndef KX_BENCH_BENCH_PLAN_H
+#define KX_BENCH_BENCH_PLAN_H
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kxbench {
+
+// One row of the closing table: ours against a reference, median to median.
+struct Comparison {
+    std::string row;            // what the row shows, e.g. "memset_s/16"
+    std::string ours;           // benchmark name of our call; empty when the module lacks the entry
+    std::string reference;      // benchmark name of the reference call
+    std::string referenceLabel; // the reference as the table names it, e.g. "memset"
+    double goal;                // largest acceptable ratio ours / reference
+    bool strictlyBelow;         // the ratio must stay under the goal, not reach it
+};
+
+class BenchPlan {
+public:
+    // Registers `body` under `name` once; a second call with the same name
+    // reuses the first registration, so rows may share a reference.
+    void measure(const std::string &name, std::function<void(benchmark::State &)> body);
+    void compare(Comparison comparison);
+    // A line printed with the table, e.g. why some rows are missing.
+    void note(std::string line);
+    // Names the benchmark whose median is the least any timed call can cost.
+    void callFloor(std::string name) { callFloor_ = std::move(name); }
+
+    const std::vector<Comparison> &comparisons() const { return comparisons_; }
+    const std::vector<std::string> &notes() const { return notes_; }
+    const std::string &callFloor() const { return callFloor_; }
+
+private:
+    std::set<std::string> measured_;
+    std::vector<Comparison> comparisons_;
+    std::vector<std::string> notes_;
+    std::string callFloor_;
+};
+
+} // namespace kxbench
+
+#endif

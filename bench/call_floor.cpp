@@ -1,0 +1,36 @@
+// The cost of the timing loop itself: an empty function with the bounded
+// fill's four arguments, called exactly as the timed entries are.  No called
+// function can beat it, so a goal whose target lies below it cannot be met on
+// this machine whatever the entry does.
+#include "timed_calls.h"
+
+namespace kxbench {
+namespace {
+
+__attribute__((noinline)) int doNothing(void *, std::size_t, int, std::size_t)
+{
+    return 0;
+}
+
+} // namespace
+
+void timeCallFloor(benchmark::State &state)
+{
+    BoundedFill nothing = doNothing;
+    void *dest = nullptr;
+    std::size_t destSize = 0;
+    int c = 0;
+    std::size_t count = 0;
+    benchmark::DoNotOptimize(nothing);
+    benchmark::DoNotOptimize(dest);
+    benchmark::DoNotOptimize(destSize);
+    benchmark::DoNotOptimize(c);
+    benchmark::DoNotOptimize(count);
+    for (auto _ : state) {
+        int result = nothing(dest, destSize, c, count);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+}
+
+} // namespace kxbench

@@ -1,0 +1,59 @@
+#include "peer_library.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+namespace kxbench {
+namespace {
+
+constexpr const char *kPeerFile = "libsafec.so.3";
+
+// Converts a looked-up address to a function pointer without a cast that
+// mixes object and function pointers.
+template <typename Function>
+Function asFunction(void *address)
+{
+    Function function = nullptr;
+    static_assert(sizeof function == sizeof address);
+    std::memcpy(&function, &address, sizeof function);
+    return function;
+}
+
+// Looks `name` up in the peer; when only a checked form with extra arguments
+// exists, says so, since the standard defines no prototype for that form.
+template <typename Function>
+Function resolve(void *handle, const char *name, PeerLibrary &peer)
+{
+    if (void *address = dlsym(handle, name)) {
+        return asFunction<Function>(address);
+    }
+    const std::string checked = std::string("_") + name + "_chk";
+    if (dlsym(handle, checked.c_str()) != nullptr) {
+        peer.notes.push_back(std::string(kPeerFile) + " exports no plain " + name + ", only " + checked +
+                             ", whose extra arguments the standard does not define: its " + name +
+                             " rows are skipped");
+    } else {
+        peer.notes.push_back(std::string(kPeerFile) + " exports no " + name + ": its " + name + " rows are skipped");
+    }
+    return nullptr;
+}
+
+} // namespace
+
+PeerLibrary loadPeerLibrary()
+{
+    PeerLibrary peer;
+    void *handle = dlopen(kPeerFile, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        peer.notes.push_back(std::string(kPeerFile) + " is not installed: the peer rows are skipped");
+        return peer;
+    }
+    peer.memsetS = resolve<BoundedFill>(handle, "memset_s", peer);
+    peer.memcpyS = resolve<BoundedCopy>(handle, "memcpy_s", peer);
+    peer.strncatS = resolve<BoundedConcat>(handle, "strncat_s", peer);
+    peer.strtokS = resolve<CountedTokeniser>(handle, "strtok_s", peer);
+    return peer;
+}
+
+} // namespace kxbench
