@@ -15,7 +15,7 @@ void printRule(std::FILE *out)
 std::string whyUnmeasured(const Comparison &row, const MedianReporter &results)
 {
     if (row.ours.empty()) {
-        return "not in the module yet";
+        return "not exported by the module";
     }
     for (const std::string *side : {&row.ours, &row.reference}) {
         if (std::string error = results.failure(*side); !error.empty()) {
