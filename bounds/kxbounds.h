@@ -100,18 +100,28 @@ KX_PUBLIC int memcpy_sOptTc(void *dest, size_t destSize, const void *src, size_t
 
 /* --------------------------------------------------------- concatenation */
 
-/* Appends at most `count` bytes of the string `src` to the string in `dest`
- * and terminates it.  Reads at most destSize bytes of dest and count of src.
- *   RC_OK              appended; dest terminated.
- *   RC_RANGE           destSize 0 or > MAX_STR_LEN; nothing written.
+/* Appends at most `count` bytes of the string `src` to the string held in
+ * `dest` and terminates the result.  Reads at most destSize bytes of dest and
+ * count bytes of src, and neither past its first zero byte.  Failures are
+ * told apart in this order:
+ *   RC_RANGE           destSize 0 or > MAX_STR_LEN (even with null pointers);
+ *                      nothing written.
  *   RC_INVALID         dest NULL; nothing written.
- *   RC_INVALID_CLEARED src NULL, or dest holds no zero byte within destSize
- *                      (where the call is refused for room, dest == src, or
- *                      an overlap with dest lying wholly before src).
- *   RC_RANGE_CLEARED   count > MAX_STR_LEN, dest == src, or no room for the
- *                      appended bytes and the terminator.
- *   RC_OVERLAP_CLEARED the source overlaps the used part of dest.
- * Every *_CLEARED result writes a zero to dest[0] and to no other byte. */
+ *   RC_INVALID_CLEARED src NULL.
+ *   RC_RANGE_CLEARED   count > MAX_STR_LEN.
+ *   RC_OVERLAP_CLEARED the source overlaps what the call uses: src lies after
+ *                      dest and dest's string, the appended bytes and the new
+ *                      terminator reach it, or src lies before dest and its
+ *                      bytes, with the one after them, reach dest.  Except:
+ *                      an unterminated dest whose whole buffer lies before src
+ *                      gives RC_INVALID_CLEARED.
+ *   RC_INVALID_CLEARED dest == src or no room, with dest holding no zero byte
+ *                      within destSize (which never leaves room).
+ *   RC_RANGE_CLEARED   dest == src or no room, with dest terminated; there is
+ *                      room when length(dest) + length(src) < destSize.
+ *   RC_OK              appended; dest terminated.
+ * Every *_CLEARED result writes a zero to dest[0] and to no other byte (where
+ * that byte also belongs to the source, the source changes with it). */
 KX_PUBLIC int strncat_s(char *dest, size_t destSize, const char *src, size_t count);
 
 /* -------------------------------------------------------------- tokeniser */
@@ -122,7 +132,8 @@ KX_PUBLIC int strncat_s(char *dest, size_t destSize, const char *src, size_t cou
  * and stores where the next call starts in *context; returns NULL when no
  * token is left (then *context holds the string's terminator), and NULL
  * without touching anything when delimiters or context is NULL, or when str
- * is NULL and *context holds NULL. */
+ * is NULL and *context holds NULL.  Delimiters match by byte value (0x80 to
+ * 0xFF included); an empty set makes the rest of the string one token. */
 KX_PUBLIC char *strtok_s(char *str, const char *delimiters, char **context);
 
 #ifdef __cplusplus
