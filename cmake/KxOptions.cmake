@@ -8,7 +8,11 @@ target_compile_options(kx_warnings INTERFACE -Wall -Wextra -Werror)
 # The library: no exceptions, no RTTI, nothing exported unless marked.
 add_library(kx_library_flags INTERFACE)
 target_compile_options(kx_library_flags INTERFACE
-  -fno-exceptions -fno-rtti -fvisibility=hidden -fvisibility-inlines-hidden)
+  -fno-exceptions -fno-rtti -fvisibility=hidden -fvisibility-inlines-hidden
+  # Calls of the C library go straight through the GOT instead of bouncing
+  # through a PLT stub: one indirect jump less per call.  Safe because the
+  # module is linked with immediate binding, so the GOT is filled at load.
+  -fno-plt)
 target_link_libraries(kx_library_flags INTERFACE kx_warnings)
 
 if(KX_SANITIZE)
