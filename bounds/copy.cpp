@@ -8,9 +8,7 @@ extern "C" int memcpy_s(void *dest, size_t destSize, const void *src, size_t cou
 {
     // One combined test keeps a valid call at these comparisons and the copy;
     // every refusal is told apart afresh by the classifier.
-    if (__builtin_expect(count != 0 && destSize <= MAX_MEM_LEN && src != nullptr && dest != nullptr &&
-                             count <= destSize && SecBlocksDisjoint(dest, src, count),
-                         1)) {
+    if (__builtin_expect(SecCopyAccepted<true>(dest, destSize, src, count), 1)) {
         memcpy(dest, src, count);
         return RC_OK;
     }

@@ -11,6 +11,10 @@ namespace {
 
 constexpr size_t LARGEST_DIRECT_COPY = 64;
 
+// The helpers below are forced inline: a nested call would cost about as much
+// as the whole small block, so each exported variant is the checks, one
+// dispatch on the count, the stores and its return.
+
 // Wide units for a copy of n bytes (1 to 64).  The head is the largest
 // multiple of 16 not above n, in 16-byte units, or below 16 the largest power
 // of two not above n, as one unit.  A remainder of 1, 2, 4 or 8 bytes is one
@@ -54,7 +58,7 @@ static_assert(SecCopyPlan(63).Is({{0, 16}, {16, 16}, {32, 16}, {47, 16}}));
 static_assert(SecCopyPlan(64).Is({{0, 16}, {16, 16}, {32, 16}, {48, 16}}));
 
 // `count` is 1 to 64 and both addresses are multiples of 8.
-inline void SecCopyWide(unsigned char *to, const unsigned char *from, size_t count)
+[[gnu::always_inline]] inline void SecCopyWide(unsigned char *to, const unsigned char *from, size_t count)
 {
     switch (count) {
     case 1: SecMoveByPlan<SecCopyPlan(1)>(to, from); break;
@@ -128,7 +132,7 @@ inline void SecCopyWide(unsigned char *to, const unsigned char *from, size_t cou
 // `count` is 1 to 64.  Entered at the case for `count`, the cases fall through
 // so that exactly the last `count` byte moves run, first byte first, with no
 // loop.
-inline void SecCopyBytes(unsigned char *to, const unsigned char *from, size_t count)
+[[gnu::always_inline]] inline void SecCopyBytes(unsigned char *to, const unsigned char *from, size_t count)
 {
     switch (count) {
     case 64: *to++ = *from++; [[fallthrough]];
@@ -200,7 +204,7 @@ inline void SecCopyBytes(unsigned char *to, const unsigned char *from, size_t co
 }
 
 // The success path shared by both variants; `count` is at least 1.
-inline void SecCopySmallOrLarge(void *dest, const void *src, size_t count)
+[[gnu::always_inline]] inline void SecCopySmallOrLarge(void *dest, const void *src, size_t count)
 {
     if (count > LARGEST_DIRECT_COPY) {
         memcpy(dest, src, count);
@@ -219,9 +223,7 @@ inline void SecCopySmallOrLarge(void *dest, const void *src, size_t count)
 
 extern "C" int memcpy_sOptAsm(void *dest, size_t destSize, const void *src, size_t count)
 {
-    if (__builtin_expect(count != 0 && destSize <= MAX_MEM_LEN && src != nullptr && dest != nullptr &&
-                             count <= destSize && SecBlocksDisjoint(dest, src, count),
-                         1)) {
+    if (__builtin_expect(SecCopyAccepted<true>(dest, destSize, src, count), 1)) {
         SecCopySmallOrLarge(dest, src, count);
         return RC_OK;
     }
@@ -233,9 +235,7 @@ extern "C" int memcpy_sOptAsm(void *dest, size_t destSize, const void *src, size
 // RC_RANGE even for count 0 or equal pointers.
 extern "C" int memcpy_sOptTc(void *dest, size_t destSize, const void *src, size_t count)
 {
-    if (__builtin_expect(count != 0 && src != nullptr && dest != nullptr && count <= destSize &&
-                             SecBlocksDisjoint(dest, src, count),
-                         1)) {
+    if (__builtin_expect(SecCopyAccepted<false>(dest, destSize, src, count), 1)) {
         SecCopySmallOrLarge(dest, src, count);
         return RC_OK;
     }

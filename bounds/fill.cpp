@@ -6,7 +6,7 @@
 extern "C" int memset_s(void *dest, size_t destSize, int c, size_t count)
 {
     // One combined test keeps a valid call at three comparisons and the fill.
-    if (__builtin_expect(dest != nullptr && destSize <= MAX_MEM_LEN && count <= destSize, 1)) {
+    if (__builtin_expect(SecFillAccepted<true>(dest, destSize, count), 1)) {
         memset(dest, c, count);
         return RC_OK;
     }

@@ -3,10 +3,22 @@
 
 #include <stddef.h>
 
+#include "kxbounds.h"
+
 // Classifies a fill whose combined success test failed, applies the reset
 // and returns the code.  Shared by every bounded fill so that they all fail
 // identically; `count` is known to exceed `destSize` once the size and the
 // pointer have passed.
 extern "C" int SecMemsetError(void *dest, size_t destSize, int c);
+
+// The combined success test of every bounded fill: `dest` set, `count`
+// within `destSize`, and the size within MAX_MEM_LEN unless `CheckLimit` is
+// false.  Joined with `&` so that a valid call costs one branch, not three.
+template <bool CheckLimit>
+[[gnu::always_inline]] inline bool SecFillAccepted(const void *dest, size_t destSize, size_t count)
+{
+    const bool sizeInLimit = !CheckLimit || destSize <= MAX_MEM_LEN;
+    return (dest != nullptr) & sizeInLimit & (count <= destSize);
+}
 
 #endif

@@ -10,6 +10,10 @@ namespace {
 
 constexpr size_t LARGEST_DIRECT_FILL = 32;
 
+// The helpers below are forced inline: a nested call would cost about as much
+// as the whole small block, so each exported variant is the checks, one
+// dispatch on the count, the stores and its return.
+
 // Wide stores for a fill of n bytes (1 to 32): two 16-byte stores for 32;
 // otherwise as many units as fit of the widest of 8, 4, 2, 1 bytes not above
 // n, and for a remainder one store of the narrowest power of two that covers
@@ -47,7 +51,7 @@ static_assert(SecFillPlan(31).Is({{0, 8}, {8, 8}, {16, 8}, {23, 8}}));
 static_assert(SecFillPlan(32).Is({{0, 16}, {16, 16}}));
 
 // `count` is 1 to 32 and `to` a multiple of 8.
-inline void SecFillWide(unsigned char *to, SecUnit<16> pattern, size_t count)
+[[gnu::always_inline]] inline void SecFillWide(unsigned char *to, SecUnit<16> pattern, size_t count)
 {
     switch (count) {
     case 1: SecStoreByPlan<SecFillPlan(1)>(to, pattern); break;
@@ -88,7 +92,7 @@ inline void SecFillWide(unsigned char *to, SecUnit<16> pattern, size_t count)
 
 // `count` is 1 to 32.  Entered at the case for `count`, the cases fall through
 // so that exactly the last `count` stores run, first byte first, with no loop.
-inline void SecFillBytes(unsigned char *to, unsigned char byte, size_t count)
+[[gnu::always_inline]] inline void SecFillBytes(unsigned char *to, unsigned char byte, size_t count)
 {
     switch (count) {
     case 32: *to++ = byte; [[fallthrough]];
@@ -128,31 +132,37 @@ inline void SecFillBytes(unsigned char *to, unsigned char byte, size_t count)
 }
 
 // The success path shared by both variants.
-inline void SecFillSmallOrLarge(void *dest, int c, size_t count)
+[[gnu::always_inline]] inline void SecFillSmallOrLarge(void *dest, int c, size_t count)
 {
-    if (count > LARGEST_DIRECT_FILL) {
+    // One unsigned comparison picks out the counts 1 to 32: a count of 0
+    // wraps to the largest size and joins the large ones.
+    if (__builtin_expect(count - 1 < LARGEST_DIRECT_FILL, 1)) {
+        unsigned char *to = static_cast<unsigned char *>(dest);
+        // Only 0 and 255, as whole ints, are a byte whose bits are all equal
+        // and so a constant at every width; 256 or -1 have such a low byte
+        // too but take the byte way, which stores the same bytes.  Each value
+        // gets its own copy of the stores so that they store a constant, and
+        // clearing an aligned record, the commonest small fill, falls through.
+        const uintptr_t misalignment = reinterpret_cast<uintptr_t>(dest) & 7;
+        if (__builtin_expect((misalignment | static_cast<unsigned>(c)) == 0, 1)) {
+            SecFillWide(to, SecUnit<16>{0}, count);
+        } else if (misalignment == 0 && c == 255) {
+            SecFillWide(to, ~SecUnit<16>{0}, count);
+        } else {
+            SecFillBytes(to, static_cast<unsigned char>(c), count);
+        }
+        return;
+    }
+    if (count != 0) {
         memset(dest, c, count);
-        return;
     }
-    if (count == 0) {
-        return;
-    }
-    unsigned char *to = static_cast<unsigned char *>(dest);
-    // Only 0 and 255, as whole ints, are a byte whose bits are all equal and
-    // so a constant at every width; 256 or -1 have such a low byte too but
-    // take the byte way, which stores the same bytes.
-    if ((reinterpret_cast<uintptr_t>(dest) & 7) == 0 && (c == 0 || c == 255)) {
-        SecFillWide(to, c == 0 ? SecUnit<16>{0} : ~SecUnit<16>{0}, count);
-        return;
-    }
-    SecFillBytes(to, static_cast<unsigned char>(c), count);
 }
 
 } // namespace
 
 extern "C" int memset_sOptAsm(void *dest, size_t destSize, int c, size_t count)
 {
-    if (__builtin_expect(dest != nullptr && destSize <= MAX_MEM_LEN && count <= destSize, 1)) {
+    if (__builtin_expect(SecFillAccepted<true>(dest, destSize, count), 1)) {
         SecFillSmallOrLarge(dest, c, count);
         return RC_OK;
     }
@@ -163,7 +173,7 @@ extern "C" int memset_sOptAsm(void *dest, size_t destSize, int c, size_t count)
 // when the count fits in it.  A refused call still meets the limit first.
 extern "C" int memset_sOptTc(void *dest, size_t destSize, int c, size_t count)
 {
-    if (__builtin_expect(dest != nullptr && count <= destSize, 1)) {
+    if (__builtin_expect(SecFillAccepted<false>(dest, destSize, count), 1)) {
         SecFillSmallOrLarge(dest, c, count);
         return RC_OK;
     }

@@ -22,14 +22,14 @@ template <> struct SecUnitBits<16> { using Type = unsigned __int128; };
 
 template <unsigned Width> using SecUnit = typename SecUnitBits<Width>::Type;
 
-template <unsigned Width> inline SecUnit<Width> SecLoadUnit(const unsigned char *from)
+template <unsigned Width> [[gnu::always_inline]] inline SecUnit<Width> SecLoadUnit(const unsigned char *from)
 {
     SecUnit<Width> value;
     __builtin_memcpy(&value, from, Width);
     return value;
 }
 
-template <unsigned Width> inline void SecStoreUnit(unsigned char *to, SecUnit<Width> value)
+template <unsigned Width> [[gnu::always_inline]] inline void SecStoreUnit(unsigned char *to, SecUnit<Width> value)
 {
     __builtin_memcpy(to, &value, Width);
 }
@@ -71,7 +71,7 @@ struct SecWidePlan {
 // Fills the block of `Plan` at `to` with a byte whose bits are all equal:
 // `pattern` is all zero bits or all one bits, so each unit stores it cut to
 // its own width and no byte pattern has to be built.
-template <SecWidePlan Plan> inline void SecStoreByPlan(unsigned char *to, SecUnit<16> pattern)
+template <SecWidePlan Plan> [[gnu::always_inline]] inline void SecStoreByPlan(unsigned char *to, SecUnit<16> pattern)
 {
     [to, pattern]<size_t... Index>(std::index_sequence<Index...>) {
         (SecStoreUnit<Plan.units[Index].width>(to + Plan.units[Index].offset,
@@ -82,7 +82,7 @@ template <SecWidePlan Plan> inline void SecStoreByPlan(unsigned char *to, SecUni
 
 // Moves the block of `Plan` from `from` to `to`; the blocks are disjoint, so
 // the order of the units makes no difference.
-template <SecWidePlan Plan> inline void SecMoveByPlan(unsigned char *to, const unsigned char *from)
+template <SecWidePlan Plan> [[gnu::always_inline]] inline void SecMoveByPlan(unsigned char *to, const unsigned char *from)
 {
     [to, from]<size_t... Index>(std::index_sequence<Index...>) {
         (SecStoreUnit<Plan.units[Index].width>(to + Plan.units[Index].offset,
