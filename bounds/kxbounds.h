@@ -77,15 +77,16 @@ KX_PUBLIC int memset_sOptTc(void *dest, size_t destSize, int c, size_t count);
 /* ------------------------------------------------------------------- copy */
 
 /* Copies `count` bytes from `src` to `dest`.
- *   RC_OK              count 1..destSize, destSize <= MAX_MEM_LEN, both
- *                      pointers valid and the blocks disjoint (touching is
- *                      fine); also count 0, or dest == src, which copy nothing.
+ * Failures are told apart in this order, the first that holds deciding:
  *   RC_RANGE           destSize 0 or > MAX_MEM_LEN; nothing written.
  *   RC_INVALID         dest NULL; nothing written.
- *   RC_INVALID_CLEARED src NULL; all destSize bytes of dest set to 0.
+ *   RC_INVALID_CLEARED src NULL (even with count 0); all destSize bytes of
+ *                      dest set to 0.
  *   RC_RANGE_CLEARED   count > destSize; all destSize bytes set to 0.
  *   RC_OVERLAP_CLEARED the blocks overlap; all destSize bytes set to 0 (which
- *                      also clears the part of the source inside dest). */
+ *                      also clears the part of the source inside dest).
+ * Otherwise RC_OK: count bytes copied when the blocks are disjoint (touching
+ * is fine); nothing copied for count 0 or dest == src. */
 KX_PUBLIC int memcpy_s(void *dest, size_t destSize, const void *src, size_t count);
 
 /* Same arguments, results and bytes as memcpy_s; blocks of 1 to 64 bytes are
