@@ -1,22 +1,16 @@
 // The cost of the timing loop itself: an empty function with the bounded
-// fill's four arguments, called exactly as the timed entries are.  No called
-// function can beat it, so a goal whose target lies below it cannot be met on
-// this machine whatever the entry does.
+// fill's four arguments, in a shared library like every timed entry, called
+// exactly as they are.  No library function can beat it, so a goal whose
+// target lies below it cannot be met on this machine whatever the entry does.
 #include "timed_calls.h"
 
+extern "C" int kxbench_empty_call(void *, std::size_t, int, std::size_t);
+
 namespace kxbench {
-namespace {
-
-__attribute__((noinline)) int doNothing(void *, std::size_t, int, std::size_t)
-{
-    return 0;
-}
-
-} // namespace
 
 void timeCallFloor(benchmark::State &state)
 {
-    BoundedFill nothing = doNothing;
+    BoundedFill nothing = kxbench_empty_call;
     void *dest = nullptr;
     std::size_t destSize = 0;
     int c = 0;

@@ -64,7 +64,7 @@ int printRatioTable(const BenchPlan &plan, const MedianReporter &results, std::F
     printRule(out);
     std::fprintf(out, "goals: %d met, %d missed, %d not measured\n", met, missed, unmeasured);
     if (floorNs > 0) {
-        std::fprintf(out, "call floor: %.2f ns per call of an empty four-argument function through the same loop\n",
+        std::fprintf(out, "call floor: %.2f ns per call of an empty four-argument library function through the same loop\n",
                      floorNs);
     }
     for (const std::string &line : plan.notes()) {
