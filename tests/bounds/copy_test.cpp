@@ -10,11 +10,10 @@
 
 #include "copy_blocks.h"
 #include "guarded_buffer.h"
+#include "bounded_entries.h"
 #include "kxbounds.h"
 
 namespace {
-
-using CopyFunction = int (*)(void *, size_t, const void *, size_t);
 
 constexpr size_t kArenaSize = 64;
 constexpr long kNull = -1; // an offset that stands for a null pointer
@@ -67,17 +66,6 @@ const CopyCase kCopyCases[] = {
     {"source block wraps, size -1", 40, 0, SIZE_MAX, SIZE_MAX - 20, RC_RANGE, RC_RANGE},
 };
 
-struct NamedCopy {
-    const char *name;
-    CopyFunction copy;
-    bool checksLimitFirst;
-};
-
-const NamedCopy kCopies[] = {
-    {"memcpy_s", memcpy_s, true},
-    {"memcpy_sOptAsm", memcpy_sOptAsm, true},
-    {"memcpy_sOptTc", memcpy_sOptTc, false},
-};
 
 unsigned char *At(unsigned char *arena, long offset)
 {
@@ -111,7 +99,7 @@ TEST_P(CopyTest, ResultAndArena)
             arena.data()[i] = static_cast<unsigned char>(i + 1); // no zero: a reset shows
         }
         std::memcpy(expected, arena.data(), kArenaSize);
-        const int code = subject.checksLimitFirst ? row.expected : row.expectedTc;
+        const int code = subject.checksLimit ? row.expected : row.expectedTc;
         ApplyExpected(expected, row, code);
 
         EXPECT_EQ(subject.copy(At(arena.data(), row.destOffset), row.destSize, At(arena.data(), row.srcOffset),

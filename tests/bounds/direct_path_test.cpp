@@ -7,25 +7,11 @@
 
 #include <cstdint>
 
+#include "bounded_entries.h"
 #include "kxbounds.h"
 #include "libc_call_counter.h"
 
 namespace {
-
-using FillFunction = int (*)(void *, size_t, int, size_t);
-using CopyFunction = int (*)(void *, size_t, const void *, size_t);
-
-struct NamedFill {
-    const char *name;
-    FillFunction fill;
-};
-struct NamedCopy {
-    const char *name;
-    CopyFunction copy;
-};
-
-const NamedFill kSizedFills[] = {{"memset_sOptAsm", memset_sOptAsm}, {"memset_sOptTc", memset_sOptTc}};
-const NamedCopy kSizedCopies[] = {{"memcpy_sOptAsm", memcpy_sOptAsm}, {"memcpy_sOptTc", memcpy_sOptTc}};
 
 alignas(16) unsigned char g_dest[96];
 alignas(16) unsigned char g_src[96];

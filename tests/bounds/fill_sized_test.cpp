@@ -9,11 +9,10 @@
 #include <ostream>
 
 #include "guarded_buffer.h"
+#include "bounded_entries.h"
 #include "kxbounds.h"
 
 namespace {
-
-using FillFunction = int (*)(void *, size_t, int, size_t);
 
 constexpr unsigned char kOld = 0xEE;
 constexpr size_t kPastLimit = MAX_MEM_LEN + 1;
@@ -49,17 +48,6 @@ const SizedFillCase kSizedFillCases[] = {
     {"size past limit, count above it", false, kPastLimit, 0x41, kPastLimit + 1, RC_RANGE, RC_RANGE},
 };
 
-struct NamedFill {
-    const char *name;
-    FillFunction fill;
-    bool checksLimitFirst;
-};
-
-const NamedFill kFills[] = {
-    {"memset_s", memset_s, true},
-    {"memset_sOptAsm", memset_sOptAsm, true},
-    {"memset_sOptTc", memset_sOptTc, false},
-};
 
 class SizedFillTest : public ::testing::TestWithParam<SizedFillCase> {};
 
@@ -72,7 +60,7 @@ TEST_P(SizedFillTest, ResultAndBytes)
     for (const NamedFill &subject : kFills) {
         GuardedBuffer buffer(allocated);
         std::memset(buffer.data(), kOld, allocated);
-        const int code = subject.checksLimitFirst ? row.expected : row.expectedTc;
+        const int code = subject.checksLimit ? row.expected : row.expectedTc;
         const size_t filled = code == RC_OK ? row.count : code == RC_RANGE_CLEARED ? row.destSize : 0;
 
         EXPECT_EQ(subject.fill(row.nullDest ? nullptr : buffer.data(), row.destSize, row.c, row.count), code)
