@@ -16,7 +16,7 @@ namespace kxbench {
 // One row of the closing table: ours against a reference, median to median.
 struct Comparison {
     std::string row;            // what the row shows, e.g. "memset_s/16"
-    std::string ours;           // benchmark name of our call; empty when the module lacks the entry
+    std::string ours;           // benchmark name of our call
     std::string reference;      // benchmark name of the reference call
     std::string referenceLabel; // the reference as the table names it, e.g. "memset"
     double goal;                // largest acceptable ratio ours / reference

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bench_rows.h"
-#include "module_entries.h"
+#include "kxbounds.h"
 #include "timed_calls.h"
 
 namespace kxbench {
@@ -16,7 +16,7 @@ constexpr const char *kPeerPrefix = "safec:";
 template <typename Entry>
 struct Series {
     const char *name;
-    Entry entry; // null while the module lacks it
+    Entry entry;
     double goal;
     std::vector<std::size_t> counts;
 };
@@ -46,10 +46,8 @@ void addFillRows(BenchPlan &plan, const PeerLibrary &peer)
             const std::string ours = named(s.name, count);
             const std::string plain = named("memset", count);
             plan.measure(plain, [reference, count](benchmark::State &state) { timePlainFill(state, reference, count); });
-            if (s.entry != nullptr) {
-                plan.measure(ours, [fill = s.entry, count](benchmark::State &state) { timeBoundedFill(state, fill, count); });
-            }
-            plan.compare({ours, s.entry != nullptr ? ours : "", plain, "memset", s.goal, false});
+            plan.measure(ours, [fill = s.entry, count](benchmark::State &state) { timeBoundedFill(state, fill, count); });
+            plan.compare({ours, ours, plain, "memset", s.goal, false});
         }
     }
     if (peer.memsetS == nullptr) {
@@ -76,10 +74,8 @@ void addCopyRows(BenchPlan &plan, const PeerLibrary &peer)
             const std::string ours = named(s.name, count);
             const std::string plain = named("memcpy", count);
             plan.measure(plain, [reference, count](benchmark::State &state) { timePlainCopy(state, reference, count); });
-            if (s.entry != nullptr) {
-                plan.measure(ours, [copy = s.entry, count](benchmark::State &state) { timeBoundedCopy(state, copy, count); });
-            }
-            plan.compare({ours, s.entry != nullptr ? ours : "", plain, "memcpy", s.goal, false});
+            plan.measure(ours, [copy = s.entry, count](benchmark::State &state) { timeBoundedCopy(state, copy, count); });
+            plan.compare({ours, ours, plain, "memcpy", s.goal, false});
         }
     }
     if (peer.memcpyS == nullptr) {
@@ -89,7 +85,7 @@ void addCopyRows(BenchPlan &plan, const PeerLibrary &peer)
         const std::string ours = named("memcpy_s", count);
         const std::string theirs = named(std::string(kPeerPrefix) + "memcpy_s", count);
         plan.measure(theirs, [copy = peer.memcpyS, count](benchmark::State &state) { timeBoundedCopy(state, copy, count); });
-        plan.compare({ours, memcpy_s != nullptr ? ours : "", theirs, "safec memcpy_s", kPeerGoal, true});
+        plan.compare({ours, ours, theirs, "safec memcpy_s", kPeerGoal, true});
     }
 }
 

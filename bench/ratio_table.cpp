@@ -10,13 +10,9 @@ void printRule(std::FILE *out)
     std::fprintf(out, "%s\n", std::string(84, '-').c_str());
 }
 
-// Why a row has no ratio: the entry is missing, a side failed its check, or
-// a side was not run at all.
+// Why a row has no ratio: a side failed its check, or was not run at all.
 std::string whyUnmeasured(const Comparison &row, const MedianReporter &results)
 {
-    if (row.ours.empty()) {
-        return "not exported by the module";
-    }
     for (const std::string *side : {&row.ours, &row.reference}) {
         if (std::string error = results.failure(*side); !error.empty()) {
             return *side + ": " + error;
