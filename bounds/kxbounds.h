@@ -137,6 +137,14 @@ KX_PUBLIC int strncat_s(char *dest, size_t destSize, const char *src, size_t cou
  * 0xFF included); an empty set makes the rest of the string one token. */
 KX_PUBLIC char *strtok_s(char *str, const char *delimiters, char **context);
 
+/* ------------------------------------------------------- formatted output */
+
+/* ------------------------------------------------------- formatted output end */
+
+/* -------------------------------------------------------- formatted input */
+
+/* -------------------------------------------------------- formatted input end */
+
 #ifdef __cplusplus
 }
 #endif
