@@ -16,8 +16,10 @@
 #ifndef KXBOUNDS_H
 #define KXBOUNDS_H
 
+#include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <wchar.h>
 
 #if defined(__GNUC__)
 #define KX_PUBLIC __attribute__((visibility("default")))
@@ -138,6 +140,76 @@ KX_PUBLIC int strncat_s(char *dest, size_t destSize, const char *src, size_t cou
 KX_PUBLIC char *strtok_s(char *str, const char *delimiters, char **context);
 
 /* ------------------------------------------------------- formatted output */
+
+/* Results of the formatted-output engine besides a character count. */
+#define PRINT_ERROR (-1)     /* invalid format or a failed conversion */
+#define PRINT_TRUNCATED (-2) /* the output did not fit                */
+
+/* The formatted-output engine behind the four print functions below.
+ * Writes the text that `format` and `args` describe into `dest`, using at
+ * most `size` bytes, the terminator included.  The engine reads its
+ * arguments from its own copy of `args`.  Returns:
+ *   count            the number of characters written, terminator not
+ *                    counted; dest holds them, terminated.
+ *   PRINT_TRUNCATED  the output did not fit; dest holds its first size - 1
+ *                    bytes, terminated.
+ *   PRINT_ERROR      an invalid directive (among them %n, %a, %A, a format
+ *                    ending inside a directive, a width or precision past
+ *                    214748369), or a wide character with no multibyte form;
+ *                    dest[0] is NUL, the bytes after it are unspecified.
+ *                    Also returned, with nothing written, for a null dest or
+ *                    format and for a size of 0 or above MAX_STR_LEN.
+ * Floating-point directives are rendered by the C library's formatter; one
+ * that cannot get its working storage or whose precision is past its bound
+ * writes nothing and the call goes on. */
+KX_PUBLIC int SecVsnprintfImpl(char *dest, size_t size, const char *format, va_list args);
+
+/* The library exports its own wctomb in place of the C library's.  It is
+ * declared here exactly as the C library declares it (same exception marks,
+ * no attributes), so that both declarations may meet in one translation
+ * unit, also when the C library supplies an inline checking wrapper; the
+ * definition carries the export. */
+#if defined(__THROW)
+#define KX_LIBC_NOTHROW __THROW
+#else
+#define KX_LIBC_NOTHROW
+#endif
+
+/* Stores the multibyte form of `wc` (in the current locale) at `s`, which
+ * must have room for MB_CUR_MAX bytes, and returns the number of bytes
+ * stored, or -1 when `wc` has no multibyte form.  A null `s` returns 0, as
+ * the standard function does when no encoding depends on a shift state.
+ * Each call converts with a state of its own, so it shares nothing with
+ * other threads or callers. */
+int wctomb(char *s, wchar_t wc) KX_LIBC_NOTHROW;
+
+/* Writes at most `count` characters, and at most destSize - 1, of the text
+ * that `format` describes into `dest`, and terminates it.  Returns:
+ *   the number of characters written when the whole text fits both limits;
+ *   -1, dest untouched:      dest NULL, or destSize 0 or > MAX_STR_LEN;
+ *   -1, dest[0] NUL:         format NULL, count > MAX_STR_LEN - 1, an invalid
+ *                            format or a failed conversion, or (when count
+ *                            >= destSize) output that does not fit destSize;
+ *   -1, the first `count` characters kept and terminated: the output is
+ *                            longer than count and count < destSize.
+ * Never writes at or past destSize, nor past index count. */
+KX_PUBLIC int snprintf_s(char *dest, size_t destSize, size_t count, const char *format, ...);
+
+/* snprintf_s with the arguments in a list; `args` is copied, not consumed. */
+KX_PUBLIC int vsnprintf_s(char *dest, size_t destSize, size_t count, const char *format, va_list args);
+
+/* Writes the text that `format` describes into `dest`, keeping as much as
+ * fits in destSize - 1 characters, and terminates it.  Returns:
+ *   the number of characters written when the whole text fits;
+ *   destSize - 1, that many characters kept and terminated: it did not fit;
+ *   -1, dest untouched:      dest NULL, or destSize 0 or > MAX_STR_LEN;
+ *   -1, dest[0] NUL:         format NULL, an invalid format or a failed
+ *                            conversion.
+ * Never writes at or past destSize. */
+KX_PUBLIC int snprintf_truncated_s(char *dest, size_t destSize, const char *format, ...);
+
+/* snprintf_truncated_s with the arguments in a list; `args` is copied. */
+KX_PUBLIC int vsnprintf_truncated_s(char *dest, size_t destSize, const char *format, va_list args);
 
 /* ------------------------------------------------------- formatted output end */
 
