@@ -19,6 +19,7 @@
 #include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <wchar.h>
 
 #if defined(__GNUC__)
@@ -214,6 +215,116 @@ KX_PUBLIC int vsnprintf_truncated_s(char *dest, size_t destSize, const char *for
 /* ------------------------------------------------------- formatted output end */
 
 /* -------------------------------------------------------- formatted input */
+
+/* The record through which the formatted-input engine reads its characters.
+ * Its layout is public because SecInputS is: outside code may build a
+ * record of any kind and scan it.  A new record is zero in every field
+ * except:
+ *   string source:   kind SCAN_KIND_STRING, remaining = number of
+ *                    characters, cursor and block = the first character
+ *                    (a zero byte inside the count is an ordinary character);
+ *   file source:     kind SCAN_KIND_FILE, file = the file (read in blocks of
+ *                    1024 bytes, left just after what the scan consumed);
+ *   standard input:  kind SCAN_KIND_STDIN, file = stdin (one character per
+ *                    fgetc, given back with ungetc, never read ahead).
+ * A record with none of the three kind bits yields end of input at once.
+ * A record serves one call of SecInputS. */
+typedef struct SecScanStream {
+    int kind;         /* SCAN_KIND_* bits, and SCAN_BLOCK_LOADED            */
+    int remaining;    /* bytes left in the string or the current block; it
+                         keeps falling below 0 as end of input is re-read   */
+    char *cursor;     /* next byte to read                                  */
+    char *block;      /* string: its first byte; file: the heap block, null
+                         before the first read and after release            */
+    FILE *file;       /* file or standard input; unused by a string source  */
+    int64_t startPos; /* file: its position when the first block was read   */
+    int taken;        /* file: bytes taken from blocks minus bytes given back */
+} SecScanStream;
+
+#define SCAN_KIND_STRING 0x1  /* characters come from cursor              */
+#define SCAN_KIND_FILE 0x2    /* a file read in blocks, repositioned after */
+#define SCAN_KIND_STDIN 0x4   /* one character per fgetc                   */
+#define SCAN_BLOCK_LOADED 0x8 /* state of a file source: a block was read  */
+
+/* Results of SecInputS besides an assigned count. */
+#define SCAN_INPUT_END (-1) /* input ended before any conversion completed */
+#define SCAN_ERROR (-2)     /* format error or null destination, input left */
+
+/* The formatted-input engine.  Walks `format`, reading characters from
+ * `stream` (which must be a valid record; neither it nor format may be
+ * null), and stores each converted field through the next pointer of
+ * `args`.  %c, %s and %[ (and the wide forms %C, %S, %lc, %ls, %l[, %wc ...)
+ * take the destination pointer and then an unsigned int size in elements
+ * (bytes, or wchar_t for wide); %n stores the characters consumed so far.
+ * Returns:
+ *   0 or more       the number of fields assigned;
+ *   SCAN_INPUT_END  the input ended before any conversion completed and
+ *                   nothing was assigned;
+ *   SCAN_ERROR      the scan stopped, with input left, at a format error (an
+ *                   unknown conversion that does not match, a width above
+ *                   214748369) or at a null destination pointer.
+ * A field that does not fit its stated size leaves an empty string (first
+ * element zero) in its destination and ends the scan; fields assigned before
+ * a failure stay assigned.  Floating-point text is read with '.' as the
+ * point whatever the locale.  A file source is repositioned just after the
+ * characters consumed, and its block freed, before the call returns. */
+KX_PUBLIC int SecInputS(SecScanStream *stream, const char *format, va_list args);
+
+/* Empties the destination of the first directive of `format` when it is a
+ * character, string or set conversion: writes one zero element (a byte, or a
+ * wchar_t for a wide destination) at the pointer that the first argument of
+ * `args` holds, when the size argument after it is not 0 and the pointer is
+ * not null.  %s and %S are cleared whatever `input` is; %c, %C and a closed
+ * %[ set only when `input` is null or empty.  Nothing happens for a null
+ * format, a format without '%', a suppressed or other first directive, or
+ * an unclosed set.  `args` is copied, not consumed; no input is read. */
+KX_PUBLIC void SecClearDestBuf(const char *input, const char *format, va_list args);
+
+/* Scans `stream` as `format` describes, storing into the variable
+ * arguments (character, string and set destinations each followed by an
+ * unsigned int size).  The file is read in blocks and left positioned just
+ * after the characters consumed; standard input is read one character at a
+ * time.  Returns the number of fields assigned, or -1 when stream or format
+ * is null, the input ended before any conversion completed, or the scan
+ * stopped at a format error or null destination.  Destinations of a failed
+ * scan are not cleared. */
+KX_PUBLIC int fscanf_s(FILE *stream, const char *format, ...);
+
+/* fscanf_s with the arguments in a list (`args` is copied, not consumed).
+ * The process's standard input is scanned exactly as vscanf_s scans it. */
+KX_PUBLIC int vfscanf_s(FILE *stream, const char *format, va_list args);
+
+/* Scans standard input one character at a time, reading nothing beyond
+ * what the scan consumes; results as fscanf_s (-1 also when stdin is
+ * null). */
+KX_PUBLIC int vscanf_s(const char *format, va_list args);
+
+/* The library exports its own mbtowc in place of the C library's, declared
+ * exactly as the C library declares it so that both declarations may meet.
+ * Converts the multibyte character of at most `n` bytes at `s` in the
+ * current locale, storing it at `pwc` when that is not null.  Returns the
+ * number of bytes used, 0 for the null character, and -1 for an invalid or
+ * incomplete sequence.  A null `s` returns 0 (no encoding keeps a shift
+ * state) and resets nothing.  Each call converts with a state of its own, so
+ * it shares nothing with other threads or callers. */
+#ifndef KX_LIBC_NOTHROW
+#if defined(__THROW)
+#define KX_LIBC_NOTHROW __THROW
+#else
+#define KX_LIBC_NOTHROW
+#endif
+#endif
+int mbtowc(wchar_t *pwc, const char *s, size_t n) KX_LIBC_NOTHROW;
+
+#ifdef __cplusplus
+static_assert(sizeof(SecScanStream) == 48, "SecScanStream is 48 bytes");
+static_assert(offsetof(SecScanStream, remaining) == 4, "remaining at 4");
+static_assert(offsetof(SecScanStream, cursor) == 8, "cursor at 8");
+static_assert(offsetof(SecScanStream, block) == 16, "block at 16");
+static_assert(offsetof(SecScanStream, file) == 24, "file at 24");
+static_assert(offsetof(SecScanStream, startPos) == 32, "startPos at 32");
+static_assert(offsetof(SecScanStream, taken) == 40, "taken at 40");
+#endif
 
 /* -------------------------------------------------------- formatted input end */
 
