@@ -1,0 +1,277 @@
+// The formatted-output engine: walks the format once through the grammar
+// table, copying ordinary bytes and decoding each directive into the
+// directive record, then renders it and writes it in its field.
+#include <stdarg.h>
+#include <string.h>
+
+#include "kxbounds.h"
+#include "print_directive.h"
+#include "print_field.h"
+#include "print_float.h"
+#include "print_grammar.h"
+#include "print_integer.h"
+#include "print_output.h"
+#include "print_text.h"
+
+namespace {
+
+// Bounds that keep width and precision inside 32 bits: a '*' value of at
+// most 214748360, and digits accepted while the value so far is at most
+// 21474836, so the largest written in digits is 214748369.
+constexpr int SEC_ARGUMENT_BOUND = 214748360;
+constexpr int SEC_DIGITS_BOUND = 21474836;
+
+[[gnu::always_inline]] inline void SecBeginDirective(SecPrintDirective *d)
+{
+    d->flags = 0;
+    d->width = 0;
+    d->precision = -1;
+    d->widthFromArgument = 0;
+    d->precisionFromArgument = 0;
+    d->textLength = 0;
+    d->textIsWide = 0;
+    d->prefixLength = 0;
+}
+
+[[gnu::always_inline]] inline uint32_t SecFlagMark(unsigned char byte)
+{
+    switch (byte) {
+    case '+':
+        return SEC_MARK_SIGN;
+    case ' ':
+        return SEC_MARK_SPACE;
+    case '-':
+        return SEC_MARK_LEFT;
+    case '#':
+        return SEC_MARK_ALTERNATE;
+    default: // '0'
+        return SEC_MARK_ZERO;
+    }
+}
+
+// Returns false when the width leaves its bounds.
+[[gnu::always_inline]] inline bool SecTakeWidth(SecPrintDirective *d, unsigned char byte, unsigned previousState,
+                                                va_list *ap)
+{
+    if (byte == '*') {
+        const int value = va_arg(*ap, int);
+        d->widthFromArgument = 1;
+        // Bounded before the magnitude is taken: INT_MIN has none in an int.
+        if (value < -SEC_ARGUMENT_BOUND || value > SEC_ARGUMENT_BOUND) {
+            return false;
+        }
+        if (value < 0) {
+            d->flags |= SEC_MARK_LEFT;
+            d->width = -value;
+        } else {
+            d->width = value;
+        }
+        return true;
+    }
+    if (previousState != SEC_STATE_WIDTH) {
+        d->width = 0;
+    }
+    if (d->width > SEC_DIGITS_BOUND) {
+        return false;
+    }
+    d->width = d->width * 10 + (byte - '0');
+    return true;
+}
+
+[[gnu::always_inline]] inline bool SecTakePrecision(SecPrintDirective *d, unsigned char byte, va_list *ap)
+{
+    if (byte == '*') {
+        const int value = va_arg(*ap, int);
+        d->precisionFromArgument = 1;
+        if (value > SEC_ARGUMENT_BOUND) {
+            return false;
+        }
+        d->precision = value < 0 ? -1 : value;
+        return true;
+    }
+    // Digits after a negative '*' leave the precision not given.
+    if (d->precision < 0) {
+        return true;
+    }
+    if (d->precision > SEC_DIGITS_BOUND) {
+        return false;
+    }
+    d->precision = d->precision * 10 + (byte - '0');
+    return true;
+}
+
+[[gnu::always_inline]] inline bool SecIsSized64Conversion(unsigned char byte)
+{
+    return byte == 'd' || byte == 'i' || byte == 'o' || byte == 'u' || byte == 'x' || byte == 'X';
+}
+
+// Decodes the size letter at *at, consuming the bytes after it that belong
+// to it.  Returns false when an 'I' is not followed by 64, 32 or a sized
+// integer conversion: the caller then writes the 'I' as text and drops the
+// directive.
+[[gnu::always_inline]] inline bool SecTakeSize(SecPrintDirective *d, const unsigned char **at)
+{
+    const unsigned char *p = *at;
+    switch (*p) {
+    case 'h':
+        if (p[1] == 'h') {
+            d->flags |= SEC_MARK_CHAR;
+            ++*at;
+        } else {
+            d->flags |= SEC_MARK_SHORT;
+        }
+        return true;
+    case 'l':
+        if (p[1] == 'l') {
+            d->flags |= SEC_MARK_LONG_LONG;
+            ++*at;
+        } else {
+            d->flags |= SEC_MARK_LONG;
+        }
+        return true;
+    case 'L':
+    case 'q':
+        d->flags |= SEC_MARK_LONG_LONG | SEC_MARK_LONG_DOUBLE;
+        return true;
+    case 'j':
+        d->flags |= SEC_MARK_INTMAX;
+        return true;
+    case 't':
+        d->flags |= SEC_MARK_PTRDIFF;
+        return true;
+    case 'z':
+    case 'Z':
+        d->flags |= SEC_MARK_SIZE_TYPE;
+        return true;
+    case 'w':
+        d->flags |= SEC_MARK_WIDE;
+        return true;
+    case 'N':
+        return true;
+    default: { // 'I'
+        const uint32_t before = d->flags;
+        d->flags |= SEC_MARK_64_BIT;
+        if (p[1] == '6' && p[2] == '4') {
+            *at += 2;
+            return true;
+        }
+        if (p[1] == '3' && p[2] == '2') {
+            d->flags = before;
+            *at += 2;
+            return true;
+        }
+        return SecIsSized64Conversion(p[1]);
+    }
+    }
+}
+
+[[gnu::always_inline]] inline void SecConvert(SecPrintOutput *out, SecPrintDirective *d, char letter, va_list *ap)
+{
+    switch (letter) {
+    case 'c':
+    case 'C':
+        SecRenderCharacter(d, letter, ap);
+        break;
+    case 's':
+    case 'S':
+        SecRenderString(d, letter, ap);
+        break;
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'G':
+        SecRenderFloat(out, d, letter, ap);
+        return;
+    default:
+        SecRenderInteger(d, letter, ap);
+        break;
+    }
+    SecWriteField(out, d);
+}
+
+// The engine proper, for arguments already tested.
+[[gnu::always_inline]] inline int SecFormat(char *dest, int size, const char *format, va_list *ap)
+{
+    SecPrintOutput out = {dest, dest, size, 0};
+    SecPrintDirective d;
+    memset(&d, 0, sizeof d);
+    d.radix = 10;
+    d.digits = kSecDigitsUpper;
+
+    unsigned state = SEC_STATE_ORDINARY;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(format); *p != '\0' && out.count >= 0; ++p) {
+        const unsigned previousState = state;
+        state = SecNextPrintState(kSecPrintGrammar[*p], static_cast<unsigned char>(previousState));
+        switch (state) {
+        case SEC_STATE_ORDINARY:
+            SecPutByte(&out, static_cast<char>(*p));
+            break;
+        case SEC_STATE_PERCENT:
+            SecBeginDirective(&d);
+            break;
+        case SEC_STATE_FLAG:
+            d.flags |= SecFlagMark(*p);
+            break;
+        case SEC_STATE_WIDTH:
+            if (!SecTakeWidth(&d, *p, previousState, ap)) {
+                goto invalid;
+            }
+            break;
+        case SEC_STATE_DOT:
+            d.precision = 0;
+            break;
+        case SEC_STATE_PRECISION:
+            if (!SecTakePrecision(&d, *p, ap)) {
+                goto invalid;
+            }
+            break;
+        case SEC_STATE_SIZE:
+            if (!SecTakeSize(&d, &p)) {
+                SecPutByte(&out, 'I');
+                state = SEC_STATE_ORDINARY;
+            }
+            break;
+        case SEC_STATE_CONVERSION:
+            SecConvert(&out, &d, static_cast<char>(*p), ap);
+            break;
+        default:
+            goto invalid;
+        }
+    }
+    if (state != SEC_STATE_ORDINARY && state != SEC_STATE_CONVERSION) {
+    invalid:
+        out.count = -1;
+    }
+
+    if (out.count >= 0) {
+        if (out.room > 0) {
+            *out.cursor = '\0';
+            return out.count;
+        }
+        // Every byte used and none left for the terminator.
+        out.room = -1;
+    }
+    if (out.room < 0) {
+        dest[size - 1] = '\0';
+        return PRINT_TRUNCATED;
+    }
+    dest[0] = '\0';
+    return PRINT_ERROR;
+}
+
+} // namespace
+
+extern "C" KX_PUBLIC int SecVsnprintfImpl(char *dest, size_t size, const char *format, va_list args)
+{
+    // Exported, so outside code may pass what the print functions never do.
+    if (dest == nullptr || format == nullptr || size == 0 || size > MAX_STR_LEN) {
+        return PRINT_ERROR;
+    }
+    va_list ap;
+    va_copy(ap, args);
+    const int result = SecFormat(dest, static_cast<int>(size), format, &ap);
+    va_end(ap);
+    return result;
+}

@@ -1,0 +1,114 @@
+// The output record of one formatted-output call and its put operations, the
+// only way the engine writes apart from the terminator.
+//
+// Contract: `room` starts at the stated size and every attempted byte takes
+// one unit of it, stored or not.  A put that does not fit stores what still
+// fits, then marks the record failed: room goes negative and count becomes
+// -1, and both stay so, which makes every later put store nothing.  The end
+// of the call decides its result from these two fields alone.
+//
+// Once failed, room is held at -1 instead of being charged further: only its
+// sign is ever read, and charging every later attempt would let a long text
+// or fill run a 32-bit room past its most negative value.
+#ifndef KX_BOUNDS_OUTPUT_PRINT_OUTPUT_H
+#define KX_BOUNDS_OUTPUT_PRINT_OUTPUT_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "wide_access.h"
+
+struct SecPrintOutput {
+    char *start;
+    char *cursor;
+    int room;
+    int count;
+};
+
+[[gnu::always_inline]] inline void SecMarkOutputFailed(SecPrintOutput *out)
+{
+    out->room = -1;
+    out->count = -1;
+}
+
+// Copies n bytes with at most two fixed-size accesses per width: for n
+// between W and 2W the first W and the last W bytes, which overlap in the
+// middle.  Every access lies inside [from, from + n) and [to, to + n).
+[[gnu::always_inline]] inline void SecCopyBytes(char *to, const char *from, size_t n)
+{
+    auto *d = reinterpret_cast<unsigned char *>(to);
+    const auto *s = reinterpret_cast<const unsigned char *>(from);
+    if (n >= 16) {
+        memcpy(d, s, n);
+    } else if (n >= 8) {
+        SecStoreUnit<8>(d, SecLoadUnit<8>(s));
+        SecStoreUnit<8>(d + n - 8, SecLoadUnit<8>(s + n - 8));
+    } else if (n >= 4) {
+        SecStoreUnit<4>(d, SecLoadUnit<4>(s));
+        SecStoreUnit<4>(d + n - 4, SecLoadUnit<4>(s + n - 4));
+    } else if (n >= 2) {
+        SecStoreUnit<2>(d, SecLoadUnit<2>(s));
+        SecStoreUnit<2>(d + n - 2, SecLoadUnit<2>(s + n - 2));
+    } else if (n == 1) {
+        *d = *s;
+    }
+}
+
+// Fields are mostly a few spaces or zeros: a short loop beats a call.
+[[gnu::always_inline]] inline void SecFillBytes(char *to, char byte, size_t n)
+{
+    if (n > 16) {
+        memset(to, byte, n);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        to[i] = byte;
+    }
+}
+
+[[gnu::always_inline]] inline void SecPutByte(SecPrintOutput *out, char byte)
+{
+    if (__builtin_expect(out->room >= 1, 1)) {
+        *out->cursor++ = byte;
+        --out->room;
+        ++out->count;
+        return;
+    }
+    SecMarkOutputFailed(out);
+}
+
+// n is at most 0x7FFFFFFF (a text length or a fill), so it fits the room.
+[[gnu::always_inline]] inline void SecPutText(SecPrintOutput *out, const char *text, int n)
+{
+    if (__builtin_expect(out->room >= n, 1)) {
+        SecCopyBytes(out->cursor, text, static_cast<size_t>(n));
+        out->cursor += n;
+        out->room -= n;
+        out->count += n;
+        return;
+    }
+    if (out->room > 0) {
+        SecCopyBytes(out->cursor, text, static_cast<size_t>(out->room));
+        out->cursor += out->room;
+    }
+    SecMarkOutputFailed(out);
+}
+
+[[gnu::always_inline]] inline void SecPutRepeated(SecPrintOutput *out, char byte, int n)
+{
+    if (__builtin_expect(out->room >= n, 1)) {
+        SecFillBytes(out->cursor, byte, static_cast<size_t>(n));
+        out->cursor += n;
+        out->room -= n;
+        out->count += n;
+        return;
+    }
+    if (out->room > 0) {
+        SecFillBytes(out->cursor, byte, static_cast<size_t>(out->room));
+        out->cursor += out->room;
+    }
+    SecMarkOutputFailed(out);
+}
+
+#endif
