@@ -1,0 +1,85 @@
+// The state of one call of the formatted-input engine: the directive
+// record that every conversion works on, the float text, the bracket set,
+// and the marks that decide the result.
+#ifndef KX_SCAN_DIRECTIVE_H
+#define KX_SCAN_DIRECTIVE_H
+
+#include <stdint.h>
+
+#include "kxbounds.h"
+#include "scan_stream.h"
+
+// One directive, reset at every '%' from value64 on; current and readCount
+// carry over from directive to directive.
+struct SecScanDirective {
+    int current;       // last character read, -1 at end of input
+    int readCount;     // characters read minus characters given back
+    uint64_t value64;  // accumulator of the 64-bit integer path
+    uint64_t value;    // accumulator for int and smaller destinations
+    int sizeClass;     // 1 int, 0 short, <= -1 char, 2 long, 3 long long
+    int use64;         // accumulate and store on the 64-bit path
+    int minus;         // a '-' sign was read
+    int overflow;      // the accumulator passed 64 bits
+    void *target;      // destination; advances as text elements are stored
+    size_t targetRoom; // elements still free in a text destination
+    int width;         // field width, counting down as the field is read
+    int hasWidth;      // a width was written
+    int conv;          // conversion letter | 0x20; the base in use
+    int convWritten;   // conversion letter as written | 0x20
+    signed char charKind;    // -1 narrow, 0 undecided, 1 wide
+    unsigned char suppressed; // '*': read the field, store nothing
+};
+
+// Collected floating-point text: a frame buffer that moves to the heap when
+// a field outgrows it.  Every buffer is wiped before it is left.
+constexpr size_t SCAN_FLOAT_LOCAL_SIZE = 350;
+constexpr size_t SCAN_FLOAT_MAX_CAPACITY = 214748360;
+
+struct SecFloatText {
+    size_t capacity;
+    size_t length;
+    char local[SCAN_FLOAT_LOCAL_SIZE];
+    char *text;
+    char *heap;
+};
+
+// How a directive ends: a conversion completed (stored or suppressed), a
+// literal matched (which counts as no conversion), or the scan stops here.
+enum SecConversionEnd { SCAN_CONVERSION_DONE = 0, SCAN_CONVERSION_STOP = -1, SCAN_LITERAL_MATCHED = 1 };
+
+struct SecScanState {
+    SecScanStream *stream;
+    SecScanDirective directive;
+    const unsigned char *format; // on the conversion character while converting
+    va_list *args;
+    int assigned;       // fields converted and stored
+    int completed;      // conversion directives that finished, %n included
+    bool formatError;
+    bool nullDestination;
+    SecFloatText floatText;
+};
+
+// Decodes the prefixes and width after the '%' at *format; on success moves
+// *format onto the conversion character and returns 0, else -1 (a width
+// above 214748369), leaving *format where it was.
+int SecDecodeScanFlag(const char **format, SecScanDirective *directive);
+
+// Clears a directive record as the engine does at every '%'.
+void SecResetDirective(SecScanDirective *directive);
+
+int SecInputText(SecScanState *state);
+int SecInputInteger(SecScanState *state);
+int SecInputFloat(SecScanState *state);
+
+// Multibyte step of wide text destinations: turns the accepted byte `first`
+// (and, for a multibyte character, the bytes after it) into one wide
+// character.
+wchar_t SecScanWideChar(SecScanStream *stream, SecScanDirective *directive, int first);
+
+// The float text: start, append, and wipe at the end of a scan.  The wipe
+// returns false when a wipe did not report success.
+void SecInitFloatText(SecFloatText *text);
+int SecUpdateFloatString(int ch, SecFloatText *text);
+bool SecWipeFloatText(SecFloatText *text);
+
+#endif

@@ -1,0 +1,139 @@
+// Floating-point conversions (%e %f %g): the field's characters are
+// collected, as far as they form a decimal number, into a text that starts
+// in the engine's frame and grows on the heap, and the text is converted by
+// the C library in the "C" numeric locale, so that '.' is the point
+// whatever the process's locale is.
+#include <locale.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "scan_directive.h"
+
+namespace {
+
+inline bool IsDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The width permits one more character while it is not used up; no written
+// width is -1, which never runs out.
+inline bool Permits(SecScanDirective *d)
+{
+    if (d->width == 0) {
+        return false;
+    }
+    --d->width;
+    return true;
+}
+
+// Appends digits while the width permits.  Returns false when the text
+// cannot grow; *digits counts what was appended.
+bool SecCollectDigits(SecScanStream *stream, SecScanDirective *d, SecFloatText *text, int *digits)
+{
+    while (IsDigit(d->current) && Permits(d)) {
+        if (SecUpdateFloatString(d->current, text) != 0) {
+            return false;
+        }
+        ++*digits;
+        d->current = SecGetChar(stream, &d->readCount);
+    }
+    return true;
+}
+
+// Collects the field into `text`.  Returns 1 with at least one digit, 0
+// with none, -1 when the text could not grow (the scan stops at once).
+int SecCollectFloat(SecScanStream *stream, SecScanDirective *d, SecFloatText *text)
+{
+    text->length = 0;
+    if (d->current == '+' || d->current == '-') {
+        if (d->current == '-') {
+            text->text[0] = '-';
+            text->length = 1;
+        }
+        --d->width;
+        d->current = SecGetChar(stream, &d->readCount);
+    }
+    if (!d->hasWidth) {
+        d->width = -1;
+    }
+    int digits = 0;
+    if (!SecCollectDigits(stream, d, text, &digits)) {
+        return -1;
+    }
+    if (d->current == '.' && Permits(d)) {
+        if (SecUpdateFloatString('.', text) != 0) {
+            return -1;
+        }
+        d->current = SecGetChar(stream, &d->readCount);
+        if (!SecCollectDigits(stream, d, text, &digits)) {
+            return -1;
+        }
+    }
+    const int mantissaDigits = digits;
+    if (mantissaDigits > 0 && (d->current == 'e' || d->current == 'E') && Permits(d)) {
+        if (SecUpdateFloatString('e', text) != 0) {
+            return -1;
+        }
+        d->current = SecGetChar(stream, &d->readCount);
+        if (d->current == '+' || d->current == '-') {
+            if (d->current == '-' && SecUpdateFloatString('-', text) != 0) {
+                return -1;
+            }
+            if (d->width != 0) {
+                d->current = SecGetChar(stream, &d->readCount);
+                --d->width;
+            }
+        }
+        if (!SecCollectDigits(stream, d, text, &digits)) {
+            return -1;
+        }
+    }
+    SecPutBackChar(stream, d->current, &d->readCount);
+    text->text[text->length] = '\0';
+    return mantissaDigits > 0 ? 1 : 0;
+}
+
+void SecStoreFloat(const SecScanDirective *d, const char *text, void *target)
+{
+    // "C" in every category is the C library's built-in locale object, so
+    // asking for it costs no allocation; without it the process's own
+    // numeric locale is the only one left to convert in.
+    locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    if (d->sizeClass >= 3) {
+        const long double v = c ? strtold_l(text, nullptr, c) : strtold(text, nullptr);
+        memcpy(target, &v, sizeof(v));
+    } else if (d->sizeClass == 2) {
+        const double v = c ? strtod_l(text, nullptr, c) : strtod(text, nullptr);
+        memcpy(target, &v, sizeof(v));
+    } else {
+        // Converted straight to float, so it is rounded once.
+        const float v = c ? strtof_l(text, nullptr, c) : strtof(text, nullptr);
+        memcpy(target, &v, sizeof(v));
+    }
+    if (c) {
+        freelocale(c);
+    }
+}
+
+} // namespace
+
+int SecInputFloat(SecScanState *state)
+{
+    SecScanDirective *d = &state->directive;
+    const int collected = SecCollectFloat(state->stream, d, &state->floatText);
+    if (collected <= 0) {
+        return SCAN_CONVERSION_STOP;
+    }
+    if (d->suppressed) {
+        return SCAN_CONVERSION_DONE;
+    }
+    void *target = va_arg(*state->args, void *);
+    if (target == nullptr) {
+        state->nullDestination = true;
+        return SCAN_CONVERSION_STOP;
+    }
+    SecStoreFloat(d, state->floatText.text, target);
+    ++state->assigned;
+    return SCAN_CONVERSION_DONE;
+}

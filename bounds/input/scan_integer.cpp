@@ -1,0 +1,240 @@
+// Integer conversions (%d %i %o %u %x %p): sign, base prefix, the digit
+// loop with exact overflow detection, and the finishing rules that decide
+// what an out-of-range value becomes.  Every value is accumulated as an
+// unsigned 64-bit magnitude; digits are folded in as they are read.
+#include <string.h>
+
+#include "scan_directive.h"
+
+namespace {
+
+constexpr uint64_t SCAN_ALL_ONES = ~static_cast<uint64_t>(0);
+constexpr uint64_t SCAN_INT64_MAX = 0x7FFFFFFFFFFFFFFFull;
+constexpr uint64_t SCAN_INT64_MIN_MAGNITUDE = 0x8000000000000000ull;
+constexpr uint64_t SCAN_UINT32_MAX = 0xFFFFFFFFull;
+constexpr uint64_t SCAN_UINT32_SPAN = 0x100000000ull;
+constexpr uint64_t SCAN_HEX_OVERFLOW = 1ull << 60;
+constexpr uint64_t SCAN_OCTAL_OVERFLOW = 1ull << 61;
+constexpr uint64_t SCAN_DECIMAL_OVERFLOW = 0x1999999999999999ull;
+constexpr uint64_t SCAN_DECIMAL_LAST = 0xFFFFFFFFFFFFFFFAull; // 2^64 - 6
+
+// Value of each byte as a digit; 0xFF for no digit of any base.  A digit
+// belongs to a base when its value is below the base.
+constexpr unsigned char X = 0xFF;
+const unsigned char kDigitValue[256] = {
+    X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X,
+    X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, X, X, X, X, X, X,
+    X, 10, 11, 12, 13, 14, 15, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X,
+    X, 10, 11, 12, 13, 14, 15, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X,
+    X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X,
+    X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X,
+    X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X,
+    X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X, X,
+};
+static_assert(sizeof(kDigitValue) == 256, "one entry per byte value");
+
+inline unsigned DigitOf(int c)
+{
+    return kDigitValue[static_cast<unsigned char>(c)];
+}
+
+// Digit steps.  The overflow test comes before the step and is exact: the
+// mark is set exactly when the true value passes 2^64 - 1, and the
+// accumulator goes on with the wrapped value.
+inline void StepHex(SecScanDirective *d, uint64_t *a)
+{
+    if (*a >= SCAN_HEX_OVERFLOW) {
+        d->overflow = 1;
+    }
+    *a = *a * 16 + DigitOf(d->current);
+}
+
+inline void StepOctal(SecScanDirective *d, uint64_t *a)
+{
+    if (*a >= SCAN_OCTAL_OVERFLOW) {
+        d->overflow = 1;
+    }
+    *a = *a * 8 + DigitOf(d->current);
+}
+
+inline void StepDecimal(SecScanDirective *d, uint64_t *a)
+{
+    const unsigned digit = DigitOf(d->current);
+    if (*a > SCAN_DECIMAL_OVERFLOW) {
+        d->overflow = 1;
+    }
+    *a *= 10;
+    if (*a == SCAN_DECIMAL_LAST && digit > 5) {
+        d->overflow = 1;
+    }
+    *a += digit;
+}
+
+inline bool IsSigned(const SecScanDirective *d)
+{
+    return d->convWritten == 'd' || d->convWritten == 'i';
+}
+
+void SecDecodeNumberHex(SecScanDirective *d) { StepHex(d, &d->value); }
+void SecDecodeNumber64Hex(SecScanDirective *d) { StepHex(d, &d->value64); }
+void SecDecodeNumberOctal(SecScanDirective *d) { StepOctal(d, &d->value); }
+void SecDecodeNumber64Octal(SecScanDirective *d) { StepOctal(d, &d->value64); }
+void SecDecodeNumberDecimal(SecScanDirective *d) { StepDecimal(d, &d->value); }
+void SecDecodeNumber64Decimal(SecScanDirective *d) { StepDecimal(d, &d->value64); }
+
+// Finishing for int, short and char destinations; the store later keeps
+// the low bits of the result.
+void SecFinishNumber(SecScanDirective *d)
+{
+    const uint64_t v = d->value;
+    const bool o = d->overflow != 0;
+    const bool toInt = d->sizeClass >= 1;
+    if (IsSigned(d)) {
+        if (!d->minus) {
+            d->value = (o || v >= SCAN_INT64_MIN_MAGNITUDE) ? SCAN_ALL_ONES : v;
+        } else {
+            d->value = (o || v > SCAN_INT64_MIN_MAGNITUDE) ? 0 : 0 - v;
+        }
+    } else if (!d->minus) {
+        d->value = o ? (toInt ? SCAN_UINT32_MAX : SCAN_ALL_ONES) : v;
+    } else if (toInt) {
+        d->value = (o || v > SCAN_UINT32_SPAN) ? SCAN_UINT32_MAX : 0 - v;
+    } else {
+        d->value = o ? SCAN_ALL_ONES : 0 - v;
+    }
+}
+
+void SecFinishNumber64(SecScanDirective *d)
+{
+    const uint64_t v = d->value64;
+    const bool o = d->overflow != 0;
+    if (IsSigned(d)) {
+        if (!d->minus) {
+            d->value64 = (o || v > SCAN_INT64_MAX) ? SCAN_INT64_MAX : v;
+        } else {
+            d->value64 = (o || v > SCAN_INT64_MIN_MAGNITUDE) ? SCAN_INT64_MIN_MAGNITUDE : 0 - v;
+        }
+    } else if (o) {
+        d->value64 = SCAN_ALL_ONES;
+    } else {
+        d->value64 = d->minus ? 0 - v : v;
+    }
+}
+
+using SecNumberStep = void (*)(SecScanDirective *);
+
+// Index 2 * step + use64: step 0 finish, 1 hexadecimal, 2 octal and 3
+// decimal digit; even entries work on `value`, odd ones on `value64`.
+const SecNumberStep SecNumberStepTable[8] = {
+    SecFinishNumber,     SecFinishNumber64,      SecDecodeNumberHex,     SecDecodeNumber64Hex,
+    SecDecodeNumberOctal, SecDecodeNumber64Octal, SecDecodeNumberDecimal, SecDecodeNumber64Decimal,
+};
+
+enum { SCAN_STEP_FINISH = 0, SCAN_STEP_HEX = 1, SCAN_STEP_OCTAL = 2, SCAN_STEP_DECIMAL = 3 };
+
+// Reads the digits of the base in `conv`, starting with `current`.  Returns
+// 0 when at least one digit was taken, -1 when none was; the finished value
+// is left in the path's accumulator either way.
+int SecInputNumberDigital(SecScanStream *stream, SecScanDirective *d)
+{
+    int step;
+    unsigned base;
+    if (d->conv == 'x' || d->conv == 'p') {
+        step = SCAN_STEP_HEX;
+        base = 16;
+    } else if (d->conv == 'o') {
+        step = SCAN_STEP_OCTAL;
+        base = 8;
+    } else {
+        step = SCAN_STEP_DECIMAL;
+        base = 10;
+    }
+    const SecNumberStep addDigit = SecNumberStepTable[2 * step + d->use64];
+    bool anyDigit = false;
+    for (;;) {
+        const int c = d->current;
+        if (c == -1 || DigitOf(c) >= base) {
+            SecPutBackChar(stream, c, &d->readCount);
+            break;
+        }
+        addDigit(d);
+        anyDigit = true;
+        if (d->hasWidth && --d->width == 0) {
+            break;
+        }
+        d->current = SecGetChar(stream, &d->readCount);
+    }
+    SecNumberStepTable[2 * SCAN_STEP_FINISH + d->use64](d);
+    return anyDigit ? 0 : -1;
+}
+
+void SecStoreInteger(const SecScanDirective *d, void *target)
+{
+    if (d->use64) {
+        memcpy(target, &d->value64, sizeof(d->value64));
+    } else if (d->sizeClass >= 1) {
+        const uint32_t v = static_cast<uint32_t>(d->value);
+        memcpy(target, &v, sizeof(v));
+    } else if (d->sizeClass == 0) {
+        const uint16_t v = static_cast<uint16_t>(d->value);
+        memcpy(target, &v, sizeof(v));
+    } else {
+        const uint8_t v = static_cast<uint8_t>(d->value);
+        memcpy(target, &v, sizeof(v));
+    }
+}
+
+} // namespace
+
+int SecInputInteger(SecScanState *state)
+{
+    SecScanDirective *d = &state->directive;
+    SecScanStream *stream = state->stream;
+    // `current` holds the field's first character; giving it back and
+    // reading it again would change nothing.
+    if (d->current == '+' || d->current == '-') {
+        d->minus = d->current == '-';
+        if (d->hasWidth && --d->width == 0) {
+            return SCAN_CONVERSION_STOP;
+        }
+        d->current = SecGetChar(stream, &d->readCount);
+    }
+    if (d->convWritten == 'x' || d->convWritten == 'i') {
+        if (d->convWritten == 'i') {
+            d->conv = 'd';
+        }
+        if (d->current == '0') {
+            const int next = SecGetChar(stream, &d->readCount);
+            if (next == 'x' || next == 'X') {
+                d->conv = 'x';
+                d->current = SecGetChar(stream, &d->readCount);
+                if (d->hasWidth && d->width < 3) {
+                    // Only the "0x" stays consumed.
+                    SecPutBackChar(stream, d->current, &d->readCount);
+                    return SCAN_CONVERSION_STOP;
+                }
+                d->width -= 2;
+            } else {
+                if (d->convWritten == 'i') {
+                    d->conv = 'o';
+                }
+                SecPutBackChar(stream, next, &d->readCount);
+                d->current = '0';
+            }
+        }
+    }
+    if (SecInputNumberDigital(stream, d) != 0) {
+        return SCAN_CONVERSION_STOP;
+    }
+    if (d->suppressed) {
+        return SCAN_CONVERSION_DONE;
+    }
+    void *target = va_arg(*state->args, void *);
+    if (target == nullptr) {
+        state->nullDestination = true;
+        return SCAN_CONVERSION_STOP;
+    }
+    SecStoreInteger(d, target);
+    ++state->assigned;
+    return SCAN_CONVERSION_DONE;
+}

@@ -1,0 +1,189 @@
+// Character, string and set conversions (%c, %s, %[ and their wide forms).
+// Each takes its destination's size in elements as a further argument and
+// never writes past it: a field that does not fit leaves the destination
+// empty and stops the scan.
+#include <string.h>
+
+#include "scan_directive.h"
+
+namespace {
+
+// A bracket set: one bit per byte value, and a mask that negates it.
+struct SecBracketSet {
+    unsigned char bits[32];
+    unsigned char negation;
+};
+
+inline void SecAddMember(SecBracketSet *set, unsigned c)
+{
+    set->bits[c >> 3] = static_cast<unsigned char>(set->bits[c >> 3] | (1u << (c & 7)));
+}
+
+inline bool SecIsMember(const SecBracketSet *set, int c)
+{
+    return (((set->bits[c >> 3] ^ set->negation) >> (c & 7)) & 1u) != 0;
+}
+
+// Parses the set after the '[' at *format.  Returns true with *format on
+// the closing ']', false when the format ends first.
+bool SecParseBracketSet(const unsigned char **format, SecBracketSet *set)
+{
+    memset(set, 0, sizeof(*set));
+    const unsigned char *p = *format + 1;
+    if (*p == '^') {
+        set->negation = 0xFF;
+        ++p;
+    }
+    int previous = -1;
+    if (*p == ']') {
+        SecAddMember(set, ']');
+        previous = ']';
+        ++p;
+    }
+    for (;;) {
+        const unsigned char c = *p;
+        if (c == '\0') {
+            return false;
+        }
+        if (c == ']') {
+            *format = p;
+            return true;
+        }
+        // A '-' between a member and another byte makes a range; before
+        // ']' or the end of the format it is an ordinary member, so that
+        // the terminator is never taken for the end of a range.
+        if (c == '-' && previous != -1 && p[1] != ']' && p[1] != '\0') {
+            const unsigned char last = p[1];
+            p += 2;
+            if (static_cast<unsigned>(previous) < last) {
+                for (unsigned member = static_cast<unsigned>(previous); member <= last; ++member) {
+                    SecAddMember(set, member);
+                }
+                previous = -1;
+            } else {
+                SecAddMember(set, '-');
+                SecAddMember(set, last);
+                previous = last;
+            }
+            continue;
+        }
+        SecAddMember(set, c);
+        previous = c;
+        ++p;
+    }
+}
+
+inline bool IsScanSpace(int c)
+{
+    return c == ' ' || (c >= 0x09 && c <= 0x0D);
+}
+
+// Sets the first element of the destination to zero: the field is empty.
+void SecEmptyDestination(const SecScanDirective *directive, void *first)
+{
+    if (directive->charKind == 1) {
+        const wchar_t zero = 0;
+        memcpy(first, &zero, sizeof(zero));
+    } else {
+        *static_cast<char *>(first) = '\0';
+    }
+}
+
+} // namespace
+
+int SecInputText(SecScanState *state)
+{
+    SecScanDirective *directive = &state->directive;
+    SecScanStream *stream = state->stream;
+    const bool wide = directive->charKind == 1;
+    const int conv = directive->conv;
+    void *first = nullptr;
+
+    if (!directive->suppressed) {
+        first = va_arg(*state->args, void *);
+        if (first == nullptr) {
+            state->nullDestination = true;
+            return SCAN_CONVERSION_STOP;
+        }
+        const size_t size = va_arg(*state->args, unsigned int);
+        if (size == 0 || size > (wide ? MAX_WIDE_STR_LEN : MAX_STR_LEN)) {
+            return SCAN_CONVERSION_STOP;
+        }
+        directive->target = first;
+        directive->targetRoom = conv == 'c' ? size : size - 1;
+    }
+    if (conv == 'c' && !directive->hasWidth) {
+        // %c without a width reads exactly one character, not a whole
+        // destination's worth.
+        directive->hasWidth = 1;
+        directive->width = 1;
+    }
+    SecBracketSet set;
+    if (conv == '{') {
+        if (*state->format == '{') {
+            return SCAN_CONVERSION_STOP;
+        }
+        if (!SecParseBracketSet(&state->format, &set)) {
+            if (!directive->suppressed) {
+                SecEmptyDestination(directive, first);
+            }
+            return SCAN_CONVERSION_STOP;
+        }
+    }
+
+    // The character that the engine read is the field's first; giving it
+    // back and reading it again would change nothing.
+    bool pending = true;
+    bool accepted = false;
+    bool stored = false;
+    for (;;) {
+        if (directive->hasWidth) {
+            if (directive->width == 0) {
+                break;
+            }
+            --directive->width;
+        }
+        int c = pending ? directive->current : SecGetChar(stream, &directive->readCount);
+        pending = false;
+        directive->current = c;
+        if (c == -1) {
+            SecPutBackChar(stream, c, &directive->readCount);
+            break;
+        }
+        const bool accept = conv == 'c' || (conv == 's' ? !IsScanSpace(c) : SecIsMember(&set, c));
+        if (!accept) {
+            SecPutBackChar(stream, c, &directive->readCount);
+            break;
+        }
+        if (directive->suppressed) {
+            accepted = true;
+            continue;
+        }
+        if (directive->targetRoom == 0) {
+            // The field does not fit: leave the destination empty, and the
+            // character that did not fit consumed.
+            SecEmptyDestination(directive, first);
+            return SCAN_CONVERSION_STOP;
+        }
+        if (wide) {
+            const wchar_t wc = SecScanWideChar(stream, directive, c);
+            memcpy(directive->target, &wc, sizeof(wc));
+            directive->target = static_cast<wchar_t *>(directive->target) + 1;
+        } else {
+            *static_cast<char *>(directive->target) = static_cast<char>(c);
+            directive->target = static_cast<char *>(directive->target) + 1;
+        }
+        --directive->targetRoom;
+        stored = true;
+    }
+    if (directive->suppressed ? !accepted : !stored) {
+        return SCAN_CONVERSION_STOP;
+    }
+    if (!directive->suppressed) {
+        if (conv != 'c') {
+            SecEmptyDestination(directive, directive->target);
+        }
+        ++state->assigned;
+    }
+    return SCAN_CONVERSION_DONE;
+}

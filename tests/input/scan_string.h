@@ -1,0 +1,44 @@
+// Scanning a counted string through the engine, as outside code does: a
+// string-source record on the stack and SecInputS called with a va_list.
+#ifndef KX_TESTS_SCAN_STRING_H
+#define KX_TESTS_SCAN_STRING_H
+
+#include <cstdarg>
+#include <cstring>
+
+#include "kxbounds.h"
+
+// A new string source over the first `length` bytes at `text`.
+inline SecScanStream StringSource(const char *text, std::size_t length)
+{
+    SecScanStream stream = {};
+    stream.kind = SCAN_KIND_STRING;
+    stream.remaining = static_cast<int>(length);
+    stream.cursor = const_cast<char *>(text);
+    stream.block = const_cast<char *>(text);
+    return stream;
+}
+
+// Scans `length` bytes at `input` (zero bytes included) with `format`.
+inline int ScanBytes(const char *input, std::size_t length, const char *format, ...)
+{
+    SecScanStream stream = StringSource(input, length);
+    va_list args;
+    va_start(args, format);
+    const int result = SecInputS(&stream, format, args);
+    va_end(args);
+    return result;
+}
+
+// Scans the zero-terminated `input` (its terminator not included).
+inline int ScanString(const char *input, const char *format, ...)
+{
+    SecScanStream stream = StringSource(input, std::strlen(input));
+    va_list args;
+    va_start(args, format);
+    const int result = SecInputS(&stream, format, args);
+    va_end(args);
+    return result;
+}
+
+#endif
