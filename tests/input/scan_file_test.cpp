@@ -1,0 +1,503 @@
+// The scan entry points on real files, pipes and standard input: where a file
+// is left after a scan, the byte-order mark, fields across block boundaries,
+// pipes read one character at a time, and standard input (in a child process
+// whose standard input is replaced) read no further than the scan consumed.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kxbounds.h"
+
+namespace {
+
+constexpr int kUntouched = -7;
+const std::string kMark = "\xEF\xBB\xBF";
+
+// A temporary file holding `content`, positioned at `start`.
+class TempFile {
+public:
+    explicit TempFile(const std::string &content, long start = 0) : file_(std::tmpfile())
+    {
+        if (file_ != nullptr) {
+            std::fwrite(content.data(), 1, content.size(), file_);
+            std::fflush(file_);
+            std::fseek(file_, start, SEEK_SET);
+        }
+    }
+    ~TempFile()
+    {
+        if (file_ != nullptr) {
+            std::fclose(file_);
+        }
+    }
+    TempFile(const TempFile &) = delete;
+    TempFile &operator=(const TempFile &) = delete;
+
+    FILE *get() const { return file_; }
+
+private:
+    FILE *file_;
+};
+
+// Everything still unread in `f`, through the C library's own reads.
+std::string RestOf(FILE *f, size_t limit = SIZE_MAX)
+{
+    std::string rest;
+    int c = 0;
+    while (rest.size() < limit && (c = std::fgetc(f)) != EOF) {
+        rest.push_back(static_cast<char>(c));
+    }
+    return rest;
+}
+
+int ScanFileList(FILE *f, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = vfscanf_s(f, format, args);
+    va_end(args);
+    return result;
+}
+
+int ScanStdinList(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = vscanf_s(format, args);
+    va_end(args);
+    return result;
+}
+
+// ------------------------------------------------------ position after a scan
+
+// Every format here takes at most two int destinations, `value` and then
+// `count`.  `next` is what fgetc reads after the scan (EOF: nothing left).
+struct PositionCase {
+    const char *what;
+    std::string content;
+    long start;
+    const char *format;
+    int result;
+    int value;
+    int count;
+    long position;
+    int next;
+};
+
+const PositionCase kPositionCases[] = {
+    {"number then text", "12345 678", 0, "%d", 1, 12345, kUntouched, 5, ' '},
+    {"white space skipped, %n", "  42abc", 0, "%d%n", 1, 42, 4, 4, 'a'},
+    {"two numbers to the end", "7 8", 0, "%d %d", 2, 7, 8, 3, EOF},
+    {"second field fails on a letter", "12 ab", 0, "%d%d", 1, 12, kUntouched, 3, 'a'},
+    {"letters: nothing consumed", "abc", 0, "%d", 0, kUntouched, kUntouched, 0, 'a'},
+    {"format error folds to -1", "abc", 0, "%y", -1, kUntouched, kUntouched, 0, 'a'},
+    {"width stops inside the number", "123456", 0, "%4d%n", 1, 1234, 4, 4, '5'},
+    {"empty file, one conversion", "", 0, "%d", -1, kUntouched, kUntouched, 0, EOF},
+    {"empty file, empty format", "", 0, "", 0, kUntouched, kUntouched, 0, EOF},
+    {"started after 0", "x 17 y", 2, "%d", 1, 17, kUntouched, 4, ' '},
+    {"mark dropped at 0", kMark + "12345 6", 0, "%d%n", 1, 12345, 5, 8, ' '},
+    {"mark alone", kMark, 0, "%d", -1, kUntouched, kUntouched, 3, EOF},
+    {"mark then white space", kMark + " ", 0, "%d", -1, kUntouched, kUntouched, 4, EOF},
+    {"mark after 0 is delivered", "1" + kMark + "23", 1, "%d", 0, kUntouched, kUntouched, 1, 0xEF},
+    {"two mark bytes are delivered", "\xEF\xBB", 0, "%d", 0, kUntouched, kUntouched, 0, 0xEF},
+    {"other third byte is delivered", "\xEF\xBB\xBE" "7", 0, "%d", 0, kUntouched, kUntouched, 0, 0xEF},
+    {"mark bytes reach a %c", "\xEF\xBB" "9", 0, "%*2c%d", 1, 9, kUntouched, 3, EOF},
+};
+
+class ScanFilePosition : public ::testing::TestWithParam<PositionCase> {};
+
+TEST_P(ScanFilePosition, ResultValueAndPosition)
+{
+    const PositionCase &row = GetParam();
+    TempFile file(row.content, row.start);
+    ASSERT_NE(file.get(), nullptr);
+    int value = kUntouched;
+    int count = kUntouched;
+    EXPECT_EQ(fscanf_s(file.get(), row.format, &value, &count), row.result) << row.what;
+    EXPECT_EQ(value, row.value) << row.what;
+    EXPECT_EQ(count, row.count) << row.what;
+    EXPECT_EQ(std::ftell(file.get()), row.position) << row.what;
+    EXPECT_EQ(std::fgetc(file.get()), row.next) << row.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScanFilePosition, ::testing::ValuesIn(kPositionCases));
+
+TEST(ScanFile, ListFormBehavesAsVariadic)
+{
+    TempFile file("  -31 rest");
+    int value = kUntouched;
+    EXPECT_EQ(ScanFileList(file.get(), "%d", &value), 1);
+    EXPECT_EQ(value, -31);
+    EXPECT_EQ(RestOf(file.get()), " rest");
+}
+
+TEST(ScanFile, NullArgumentsReadNothing)
+{
+    TempFile file("42");
+    int value = kUntouched;
+    EXPECT_EQ(fscanf_s(nullptr, "%d", &value), -1);
+    EXPECT_EQ(fscanf_s(file.get(), nullptr, &value), -1);
+    EXPECT_EQ(ScanFileList(nullptr, "%d", &value), -1);
+    EXPECT_EQ(ScanStdinList(nullptr, &value), -1);
+    EXPECT_EQ(value, kUntouched);
+    EXPECT_EQ(std::ftell(file.get()), 0);
+    EXPECT_EQ(RestOf(file.get()), "42");
+}
+
+// A scan that read the file to its end leaves it there without a seek, so the
+// end-of-file indicator that the last read set is still set; one that gave a
+// character back moves the file, which clears it.
+TEST(ScanFile, EndOfFileLeftWithoutSeek)
+{
+    TempFile toEnd("42");
+    int value = kUntouched;
+    EXPECT_EQ(fscanf_s(toEnd.get(), "%d", &value), 1);
+    EXPECT_EQ(value, 42);
+    EXPECT_NE(std::feof(toEnd.get()), 0);
+    EXPECT_EQ(std::ftell(toEnd.get()), 2);
+
+    TempFile before("42 ");
+    EXPECT_EQ(fscanf_s(before.get(), "%d", &value), 1);
+    EXPECT_EQ(std::feof(before.get()), 0);
+    EXPECT_EQ(std::ftell(before.get()), 2);
+    EXPECT_EQ(std::fgetc(before.get()), ' ');
+}
+
+// ------------------------------------------------------------ block boundaries
+
+// The first block of a file read from position 0 holds its first three bytes
+// (the place of a byte-order mark) and 1024 more; later blocks 1024 bytes.
+struct BoundaryCase {
+    const char *what;
+    std::string lead; // bytes before the run of spaces, read past by `start`
+    long start;
+    long boundary; // file offset of the first byte of the second block
+};
+
+const BoundaryCase kBoundaryCases[] = {
+    {"from 0, plain", "", 0, 1027},
+    {"from 0, after a mark", kMark, 0, 1027},
+    {"from 1", "#", 1, 1025},
+};
+
+TEST(ScanFile, FieldAcrossBlockBoundary)
+{
+    for (const BoundaryCase &row : kBoundaryCases) {
+        for (long offset = -6; offset <= 1; ++offset) {
+            // The nine digits start `offset` bytes from the boundary.
+            const long fieldAt = row.boundary + offset;
+            std::string content = row.lead;
+            content.append(static_cast<size_t>(fieldAt) - content.size(), ' ');
+            content += "123456789 tail";
+            TempFile file(content, row.start);
+            int value = kUntouched;
+            int count = kUntouched;
+            ASSERT_EQ(fscanf_s(file.get(), "%d%n", &value, &count), 1) << row.what << " " << offset;
+            EXPECT_EQ(value, 123456789) << row.what << " " << offset;
+            const long consumedFrom = row.lead == kMark ? 3 : row.start;
+            EXPECT_EQ(count, fieldAt + 9 - consumedFrom) << row.what << " " << offset;
+            EXPECT_EQ(std::ftell(file.get()), fieldAt + 9) << row.what << " " << offset;
+            EXPECT_EQ(RestOf(file.get()), " tail") << row.what << " " << offset;
+        }
+    }
+}
+
+// A word longer than a whole block, read into a destination of its size.
+TEST(ScanFile, WordLongerThanABlock)
+{
+    std::string word;
+    for (int i = 0; i < 2500; ++i) {
+        word.push_back(static_cast<char>('a' + i % 26));
+    }
+    TempFile file("  " + word + "\nnext");
+    std::vector<char> dest(word.size() + 1, 'Z');
+    EXPECT_EQ(fscanf_s(file.get(), "%s", dest.data(), static_cast<unsigned>(dest.size())), 1);
+    EXPECT_EQ(std::string(dest.data()), word);
+    EXPECT_EQ(std::ftell(file.get()), static_cast<long>(word.size() + 2));
+    EXPECT_EQ(RestOf(file.get()), "\nnext");
+}
+
+// Line by line through a file of several blocks: every call reads a block
+// ahead and must leave the file just after its last number.
+TEST(ScanFile, RepeatedScansLeaveEachLineEnd)
+{
+    for (const std::string &lead : {std::string(), kMark}) {
+        std::string content = lead;
+        std::vector<long> ends;
+        for (int i = 0; i < 400; ++i) {
+            content += std::to_string(i * 37) + " " + std::to_string(i * 1013 + 5);
+            ends.push_back(static_cast<long>(content.size()));
+            content += i % 3 == 0 ? "\r\n" : "\n";
+        }
+        TempFile file(content);
+        for (int i = 0; i < 400; ++i) {
+            int a = kUntouched;
+            int b = kUntouched;
+            ASSERT_EQ(fscanf_s(file.get(), "%d %d", &a, &b), 2) << "line " << i;
+            ASSERT_EQ(a, i * 37) << "line " << i;
+            ASSERT_EQ(b, i * 1013 + 5) << "line " << i;
+            ASSERT_EQ(std::ftell(file.get()), ends[static_cast<size_t>(i)]) << "line " << i;
+        }
+        int a = kUntouched;
+        EXPECT_EQ(fscanf_s(file.get(), "%d", &a), -1);
+        EXPECT_EQ(a, kUntouched);
+        EXPECT_EQ(std::ftell(file.get()), static_cast<long>(content.size()));
+    }
+}
+
+// ----------------------------------------------------------------------- pipes
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    Pipe()
+    {
+        int ends[2];
+        if (pipe(ends) == 0) {
+            read = ends[0];
+            write = ends[1];
+        }
+    }
+    ~Pipe()
+    {
+        CloseWrite();
+        if (read >= 0) {
+            close(read);
+        }
+    }
+    Pipe(const Pipe &) = delete;
+    Pipe &operator=(const Pipe &) = delete;
+    void Put(const std::string &bytes) const
+    {
+        ASSERT_EQ(::write(write, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void CloseWrite()
+    {
+        if (write >= 0) {
+            close(write);
+            write = -1;
+        }
+    }
+};
+
+// A pipe has no position: it is read one character at a time and the one
+// character that ended a field is given back to the stream.
+TEST(ScanPipe, ReadCharacterByCharacter)
+{
+    Pipe channel;
+    ASSERT_GE(channel.read, 0);
+    channel.Put(kMark + "123 456 rest");
+    channel.CloseWrite();
+    FILE *f = fdopen(channel.read, "r");
+    ASSERT_NE(f, nullptr);
+    channel.read = -1;
+
+    // No position, so no mark is dropped either.
+    int value = kUntouched;
+    EXPECT_EQ(fscanf_s(f, "%d", &value), 0);
+    EXPECT_EQ(std::fgetc(f), 0xEF);
+    EXPECT_EQ(fscanf_s(f, "%*2c%d", &value), 1);
+    EXPECT_EQ(value, 123);
+    EXPECT_EQ(std::fgetc(f), ' ');
+    EXPECT_EQ(fscanf_s(f, "%d", &value), 1);
+    EXPECT_EQ(value, 456);
+    EXPECT_EQ(RestOf(f), " rest");
+    std::fclose(f);
+}
+
+// With the writer still open and nothing more to come, a scan that stops at
+// a delimiter must return without waiting for a block to fill.  The pipe
+// does not block, so a read ahead would fail instead of hanging the test.
+TEST(ScanPipe, DoesNotWaitForMore)
+{
+    Pipe channel;
+    ASSERT_GE(channel.read, 0);
+    ASSERT_EQ(fcntl(channel.read, F_SETFL, O_NONBLOCK), 0);
+    channel.Put("7 ");
+    FILE *f = fdopen(channel.read, "r");
+    ASSERT_NE(f, nullptr);
+    channel.read = -1;
+    int value = kUntouched;
+    EXPECT_EQ(fscanf_s(f, "%d", &value), 1);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(std::fgetc(f), ' ');
+    std::fclose(f);
+}
+
+// --------------------------------------------------------------- standard input
+
+// What a child process reports about one scan of its standard input.
+struct StdinReport {
+    int exited;
+    int result;
+    int value;
+    int count;
+    char word[16];
+    long position; // ftell of standard input after the scan (-1 for a pipe)
+    int restLength;
+    char rest[64];
+};
+
+enum class StdinSource { kClosedPipe, kOpenPipe, kFile };
+enum class Shape { kIntCount, kWordCount };
+
+struct StdinCase {
+    const char *what;
+    StdinSource source;
+    std::string content;
+    const char *format;
+    Shape shape;
+    int result;
+    int value;
+    int count;
+    const char *word;
+    long position; // for a file source
+    std::string rest;
+};
+
+const StdinCase kStdinCases[] = {
+    {"pipe, number", StdinSource::kClosedPipe, "123 456", "%d%n", Shape::kIntCount, 1, 123, 3, "", -1, " 456"},
+    {"file, number", StdinSource::kFile, "123 456", "%d%n", Shape::kIntCount, 1, 123, 3, "", 3, " 456"},
+    {"file, mark is input", StdinSource::kFile, kMark + "12", "%d", Shape::kIntCount, 0, kUntouched, kUntouched,
+     "", 0, kMark + "12"},
+    {"pipe, empty", StdinSource::kClosedPipe, "", "%d", Shape::kIntCount, -1, kUntouched, kUntouched, "", -1, ""},
+    {"pipe, letter after space", StdinSource::kClosedPipe, "  x", "%d", Shape::kIntCount, 0, kUntouched,
+     kUntouched, "", -1, "x"},
+    {"file, width", StdinSource::kFile, "12345", "%3d%n", Shape::kIntCount, 1, 123, 3, "", 3, "45"},
+    {"file, to the end", StdinSource::kFile, "12345", "%d%n", Shape::kIntCount, 1, 12345, 5, "", 5, ""},
+    {"pipe, word", StdinSource::kClosedPipe, "hello world", "%s%n", Shape::kWordCount, 1, kUntouched, 5, "hello",
+     -1, " world"},
+    {"file, format error", StdinSource::kFile, "q1", "%y", Shape::kIntCount, -1, kUntouched, kUntouched, "", 0,
+     "q1"},
+    // The writer stays open: only the delimiter may have been taken.
+    {"open pipe, number", StdinSource::kOpenPipe, "7 8", "%d%n", Shape::kIntCount, 1, 7, 1, "", -1, " 8"},
+};
+
+using StdinScan = int (*)(const StdinCase &row, StdinReport &report);
+
+int ScanWithVscanf(const StdinCase &row, StdinReport &report)
+{
+    if (row.shape == Shape::kWordCount) {
+        return ScanStdinList(row.format, report.word, static_cast<unsigned>(sizeof report.word), &report.count);
+    }
+    return ScanStdinList(row.format, &report.value, &report.count);
+}
+
+int ScanWithVfscanf(const StdinCase &row, StdinReport &report)
+{
+    if (row.shape == Shape::kWordCount) {
+        return ScanFileList(stdin, row.format, report.word, static_cast<unsigned>(sizeof report.word),
+                            &report.count);
+    }
+    return ScanFileList(stdin, row.format, &report.value, &report.count);
+}
+
+// Runs `scan` in a child whose standard input is `row`'s source, and returns
+// what the child saw.  The child only scans, reads what is left and writes
+// its report, then leaves with _exit.
+StdinReport RunInChild(const StdinCase &row, StdinScan scan)
+{
+    StdinReport report{};
+    int fd = -1;
+    Pipe input;
+    FILE *backing = nullptr;
+    if (row.source == StdinSource::kFile) {
+        backing = std::tmpfile();
+        std::fwrite(row.content.data(), 1, row.content.size(), backing);
+        std::fflush(backing);
+        std::rewind(backing);
+        fd = fileno(backing);
+    } else {
+        input.Put(row.content);
+        if (row.source == StdinSource::kClosedPipe) {
+            input.CloseWrite();
+        }
+        fd = input.read;
+    }
+    Pipe answer;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (input.write >= 0) {
+            close(input.write);
+        }
+        close(answer.read);
+        alarm(20);
+        dup2(fd, 0);
+        clearerr(stdin);
+        StdinReport seen{};
+        seen.value = kUntouched;
+        seen.count = kUntouched;
+        seen.exited = 1;
+        seen.result = scan(row, seen);
+        seen.position = std::ftell(stdin);
+        // An open pipe has nothing past what was written: read only that.
+        const size_t limit = row.source == StdinSource::kOpenPipe ? row.rest.size() : sizeof seen.rest;
+        const std::string rest = RestOf(stdin, limit);
+        seen.restLength = static_cast<int>(rest.size());
+        std::memcpy(seen.rest, rest.data(), rest.size());
+        const ssize_t written = write(answer.write, &seen, sizeof seen);
+        _exit(written == static_cast<ssize_t>(sizeof seen) ? 0 : 1);
+    }
+    answer.CloseWrite();
+    if (child > 0) {
+        ssize_t got = 0;
+        while (got < static_cast<ssize_t>(sizeof report)) {
+            const ssize_t n = ::read(answer.read, reinterpret_cast<char *>(&report) + got, sizeof report - got);
+            if (n <= 0) {
+                break;
+            }
+            got += n;
+        }
+        if (got != static_cast<ssize_t>(sizeof report)) {
+            report.exited = 0;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            report.exited = 0;
+        }
+    }
+    if (backing != nullptr) {
+        std::fclose(backing);
+    }
+    return report;
+}
+
+void ExpectReport(const StdinCase &row, const StdinReport &report, const char *entry)
+{
+    ASSERT_EQ(report.exited, 1) << entry << ", " << row.what << ": the child failed or hung";
+    EXPECT_EQ(report.result, row.result) << entry << ", " << row.what;
+    EXPECT_EQ(report.value, row.value) << entry << ", " << row.what;
+    EXPECT_EQ(report.count, row.count) << entry << ", " << row.what;
+    EXPECT_STREQ(report.word, row.word) << entry << ", " << row.what;
+    if (row.source == StdinSource::kFile) {
+        EXPECT_EQ(report.position, row.position) << entry << ", " << row.what;
+    }
+    EXPECT_EQ(std::string(report.rest, static_cast<size_t>(report.restLength)), row.rest)
+        << entry << ", " << row.what;
+}
+
+class ScanStdin : public ::testing::TestWithParam<StdinCase> {};
+
+// vfscanf_s given the standard input handle scans exactly as vscanf_s: one
+// character at a time, no mark dropped, nothing read beyond the scan.
+TEST_P(ScanStdin, BothEntriesReadOnlyWhatTheyConsume)
+{
+    const StdinCase &row = GetParam();
+    ExpectReport(row, RunInChild(row, ScanWithVscanf), "vscanf_s");
+    ExpectReport(row, RunInChild(row, ScanWithVfscanf), "vfscanf_s");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScanStdin, ::testing::ValuesIn(kStdinCases));
+
+} // namespace
