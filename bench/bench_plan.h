@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,8 +20,11 @@ struct Comparison {
     std::string ours;           // benchmark name of our call
     std::string reference;      // benchmark name of the reference call
     std::string referenceLabel; // the reference as the table names it, e.g. "memset"
-    double goal;                // largest acceptable ratio ours / reference
+    std::optional<double> goal; // largest acceptable ratio ours / reference; none: ratio only
     bool strictlyBelow;         // the ratio must stay under the goal, not reach it
+    // Calls that one iteration of both sides makes, e.g. the lines of a
+    // file scanned whole: the table shows the time of one of them.
+    double callsPerIteration = 1;
 };
 
 class BenchPlan {

@@ -14,9 +14,14 @@ constexpr double kSmallBlockGoal = 0.75;    // size-specialised call over the C 
 constexpr double kConcatGoal = 0.80;
 constexpr double kTokeniserGoal = 0.40;
 constexpr double kPeerGoal = 1.00;          // ours strictly faster than the peer's
+constexpr double kFileScanGoal = 1.00;      // fscanf_s over fscanf, per line of a whole file
 
 void addMemoryRows(BenchPlan &plan, const PeerLibrary &peer);
 void addStringRows(BenchPlan &plan, const PeerLibrary &peer);
+// The print rows' goals are per case, beside the cases (print_cases.h); the
+// string scans' beside theirs (scan_rows.cpp).
+void addPrintRows(BenchPlan &plan, const PeerLibrary &peer);
+void addScanRows(BenchPlan &plan, const PeerLibrary &peer);
 
 } // namespace kxbench
 

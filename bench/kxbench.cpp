@@ -47,6 +47,8 @@ int main(int argc, char **argv)
     }
     kxbench::addMemoryRows(plan, peer);
     kxbench::addStringRows(plan, peer);
+    kxbench::addPrintRows(plan, peer);
+    kxbench::addScanRows(plan, peer);
 
     kxbench::MedianReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color
                                                            : benchmark::ConsoleReporter::OO_None);

@@ -53,6 +53,9 @@ PeerLibrary loadPeerLibrary()
     peer.memcpyS = resolve<BoundedCopy>(handle, "memcpy_s", peer);
     peer.strncatS = resolve<BoundedConcat>(handle, "strncat_s", peer);
     peer.strtokS = resolve<CountedTokeniser>(handle, "strtok_s", peer);
+    peer.snprintfS = resolve<PlainPrint>(handle, "snprintf_s", peer);
+    peer.sscanfS = resolve<StringScan>(handle, "sscanf_s", peer);
+    peer.fscanfS = resolve<FileScan>(handle, "fscanf_s", peer);
     return peer;
 }
 

@@ -17,6 +17,11 @@ struct PeerLibrary {
     BoundedCopy memcpyS = nullptr;
     BoundedConcat strncatS = nullptr;
     CountedTokeniser strtokS = nullptr;
+    PlainPrint snprintfS = nullptr;
+    // Its scans take no sizes after string destinations: they hand the call
+    // on to the C library's.
+    StringScan sscanfS = nullptr;
+    FileScan fscanfS = nullptr;
     // Why rows are missing, one line each, for the closing table.
     std::vector<std::string> notes;
 };

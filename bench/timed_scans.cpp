@@ -1,0 +1,76 @@
+#include "timed_scans.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace kxbench {
+namespace {
+
+constexpr char kNumberLine[] = "123 456\n";
+static_assert(sizeof kNumberLine - 1 == kNumberFileLineLength);
+constexpr long long kLineSum = 123 + 456;
+
+// Made once and shared by every file row; each starts from the beginning.
+// Null when no temporary file can be made.
+std::FILE *numberFile()
+{
+    static std::FILE *const file = [] {
+        std::FILE *made = std::tmpfile();
+        if (made == nullptr) {
+            return made;
+        }
+        for (std::size_t line = 0; line < kNumberFileLines; ++line) {
+            if (std::fputs(kNumberLine, made) == EOF) {
+                std::fclose(made);
+                return static_cast<std::FILE *>(nullptr);
+            }
+        }
+        std::fflush(made);
+        return made;
+    }();
+    return file;
+}
+
+struct WholeFile {
+    std::size_t lines;
+    long long sum;
+};
+
+WholeFile scanWholeFile(FileScan scan, std::FILE *file, const char *format)
+{
+    std::rewind(file);
+    WholeFile seen = {0, 0};
+    int first = 0;
+    int second = 0;
+    while (scan(file, format, &first, &second) == 2) {
+        ++seen.lines;
+        seen.sum += first + second;
+    }
+    return seen;
+}
+
+} // namespace
+
+void timeFileScan(benchmark::State &state, FileScan scan)
+{
+    std::FILE *file = numberFile();
+    if (file == nullptr) {
+        state.SkipWithError("no temporary file for the scans; not timed");
+        return;
+    }
+    const char *format = "%d %d";
+    benchmark::DoNotOptimize(scan);
+    benchmark::DoNotOptimize(file);
+    benchmark::DoNotOptimize(format);
+    const WholeFile checked = scanWholeFile(scan, file, format);
+    if (checked.lines != kNumberFileLines || checked.sum != kLineSum * static_cast<long long>(kNumberFileLines)) {
+        state.SkipWithError("wrong lines or numbers from a checked scan of the file; not timed");
+        return;
+    }
+    for (auto _ : state) {
+        WholeFile seen = scanWholeFile(scan, file, format);
+        benchmark::DoNotOptimize(seen);
+    }
+}
+
+} // namespace kxbench
