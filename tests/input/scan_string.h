@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <string>
 
 #include "kxbounds.h"
 
@@ -38,6 +39,19 @@ inline int ScanString(const char *input, const char *format, ...)
     va_start(args, format);
     const int result = SecInputS(&stream, format, args);
     va_end(args);
+    return result;
+}
+
+// Scans `input` (zero bytes included) and reports in *rest what the scan
+// left unread.
+inline int ScanLeaving(std::string *rest, const std::string &input, const char *format, ...)
+{
+    SecScanStream stream = StringSource(input.data(), input.size());
+    va_list args;
+    va_start(args, format);
+    const int result = SecInputS(&stream, format, args);
+    va_end(args);
+    rest->assign(stream.cursor, stream.remaining > 0 ? static_cast<std::size_t>(stream.remaining) : 0);
     return result;
 }
 
