@@ -1,0 +1,155 @@
+// Floating-point conversions: the formatter's text written as one put, the
+// directive it is handed (flags, '*' arguments, and exactly the type that
+// was passed), the conversion buffer and heap reserves, skipped conversions
+// and truncation.  Texts of long double are compared by value with the C
+// library's own, since its width differs between platforms.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "kxbounds.h"
+#include "print_rows.h"
+
+namespace {
+
+TEST(FloatConversion, FlagsWidthAndPrecision)
+{
+    const PrintRow rows[] = {
+        ENGINE_ROW(32, 8, "1.500000", "%f", 1.5),
+        ENGINE_ROW(32, 10, "     1.500", "%10.3f", 1.5),
+        ENGINE_ROW(32, 11, "1.500     |", "%-10.3f|", 1.5),
+        ENGINE_ROW(32, 10, "-000001.50", "%010.2f", -1.5),
+        ENGINE_ROW(32, 9, "+1.23e+04", "%+.2e", 12345.678),
+        ENGINE_ROW(32, 9, " 1.23E+04", "% .2E", 12345.678),
+        ENGINE_ROW(32, 6, "0.0001", "%g", 0.0001),
+        ENGINE_ROW(32, 5, "1E-10", "%G", 1e-10),
+        ENGINE_ROW(32, 2, "3.", "%#.0f", 3.0),
+        ENGINE_ROW(32, 3, "inf", "%f", HUGE_VAL),
+        ENGINE_ROW(32, 4, "-INF", "%F", -HUGE_VAL),
+        ENGINE_ROW(32, 5, "  nan", "%5.1f", NAN),
+        // '*' arguments: a negative width is left-justified, a negative
+        // precision is the default 6, and g takes a precision of 0 as 1.
+        ENGINE_ROW(32, 11, "1.500000  |", "%*f|", -10, 1.5),
+        ENGINE_ROW(32, 12, "    1.500000", "%*f", 12, 1.5),
+        ENGINE_ROW(32, 8, "1.500000", "%.*f", -3, 1.5),
+        ENGINE_ROW(32, 5, "1e+02", "%.*g", 0, 123.0),
+        ENGINE_ROW(32, 5, "1e+02", "%.0g", 123.0),
+        // The field as the engine decoded it: a digit after '*' continues the
+        // width, and a flag after a width starts a new one.
+        ENGINE_ROW(32, 15, "            2.5", "%*5.1f", 1, 2.5),
+        ENGINE_ROW(32, 9, "1.5     |", "%5-8.1f|", 1.5),
+        // A directive of 16 bytes and more.
+        ENGINE_ROW(32, 10, "+00001.500", "%+0000000000010.3f", 1.5),
+        ENGINE_ROW(32, 19, "1.00 x 2.0 7 -3.000", "%.2f x %.1f %d %.3f", 1.0, 2.0, 7, -3.0),
+    };
+    CheckEngineRows(rows);
+}
+
+// The formatter reads exactly the type that was passed: a long double only
+// with 'L' or 'q'.  Other size letters before a floating conversion take a
+// double; handed to the C library as written, "ll" would make it read a
+// long double where a double was passed.
+TEST(FloatConversion, SizeLettersNameThePassedType)
+{
+    const PrintRow rows[] = {
+        ENGINE_ROW(64, 8, "2.000000", "%llf", 2.0),
+        ENGINE_ROW(64, 8, "2.000000", "%lf", 2.0),
+        ENGINE_ROW(64, 8, "2.000000", "%hf", 2.0),
+        ENGINE_ROW(64, 8, "2.000000", "%hhf", 2.0),
+        ENGINE_ROW(64, 8, "2.000000", "%jf", 2.0),
+        ENGINE_ROW(64, 8, "2.000000", "%zf", 2.0),
+        ENGINE_ROW(64, 8, "2.000000", "%tf", 2.0),
+        ENGINE_ROW(64, 8, "2.000000", "%wf", 2.0),
+        ENGINE_ROW(64, 8, "2.000000", "%Nf", 2.0),
+        ENGINE_ROW(64, 8, "2.000000", "%I64f", 2.0),
+        ENGINE_ROW(64, 16, "2.000000e+00 3.5", "%lle %.1lf", 2.0, 3.5),
+        ENGINE_ROW(64, 8, "2.500000", "%Lf", 2.5L),
+        ENGINE_ROW(64, 8, "2.500000", "%qf", 2.5L),
+        ENGINE_ROW(64, 8, "2.500000", "%lLf", 2.5L),
+        ENGINE_ROW(64, 12, "2.500000 7 x", "%Lf %d %s", 2.5L, 7, "x"),
+    };
+    CheckEngineRows(rows);
+}
+
+std::string Reference(const char *format, long double value)
+{
+    const int length = std::snprintf(nullptr, 0, format, value);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, value);
+    return text;
+}
+
+std::string Reference(const char *format, double value)
+{
+    const int length = std::snprintf(nullptr, 0, format, value);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, value);
+    return text;
+}
+
+// Results past the 512-byte conversion buffer come from a heap block of
+// exactly the needed size: long double extremes, long precisions, wide
+// fields.
+TEST(FloatConversion, LongResultsAgreeWithTheFormatter)
+{
+    struct Case {
+        const char *format;
+        bool isLong;
+        long double value;
+    };
+    const Case cases[] = {
+        {"%Lf", true, LDBL_MAX},
+        {"%.40Le", true, 1.0L / 3.0L},
+        {"%.30Lg", true, LDBL_MIN},
+        {"%Lf", true, -LDBL_MAX},
+        {"%f", false, DBL_MAX},
+        {"%.161f", false, 1.0},
+        {"%.162f", false, 1.0},
+        {"%.1000e", false, 1.0 / 3.0},
+        {"%510.1f", false, 2.0},
+        {"%-600.1f", false, 2.0},
+        {"%.340f", false, DBL_MIN},
+    };
+    std::vector<char> out(8192);
+    for (const Case &c : cases) {
+        const std::string expected =
+            c.isLong ? Reference(c.format, c.value) : Reference(c.format, static_cast<double>(c.value));
+        const int result = c.isLong ? snprintf_s(out.data(), out.size(), out.size() - 1, c.format, c.value)
+                                    : snprintf_s(out.data(), out.size(), out.size() - 1, c.format,
+                                                 static_cast<double>(c.value));
+        EXPECT_EQ(result, static_cast<int>(expected.size())) << c.format;
+        EXPECT_EQ(std::string(out.data()), expected) << c.format;
+    }
+}
+
+TEST(FloatConversion, SkippedConversionsTakeTheirValue)
+{
+    const PrintRow rows[] = {
+        // Precisions past the reserve's bound write nothing, and the
+        // directives after them print their own arguments.
+        ENGINE_ROW(32, 2, "|7", "%.214748012f|%d", 1.0, 7),
+        ENGINE_ROW(32, 2, "|7", "%.*f|%d", 214748012, 1.0, 7),
+        ENGINE_ROW(32, 2, "|7", "%.214743389Lf|%d", 1.0L, 7),
+        ENGINE_ROW(32, 4, "|7|x", "%.214748100e|%d|%s", 1.0, 7, "x"),
+    };
+    CheckEngineRows(rows);
+}
+
+TEST(FloatConversion, Truncation)
+{
+    const PrintRow rows[] = {
+        ENGINE_ROW(4, PRINT_TRUNCATED, "1.5", "%f", 1.5),
+        ENGINE_ROW(3, PRINT_TRUNCATED, "ab", "ab%f", 1.5),
+        ENGINE_ROW(9, 8, "1.500000", "%f", 1.5),
+        ENGINE_ROW(8, PRINT_TRUNCATED, "1.50000", "%f", 1.5),
+        // A long precision from the heap, cut to the buffer.
+        ENGINE_ROW(16, PRINT_TRUNCATED, "1.0000000000000", "%.100000f", 1.0),
+        ENGINE_ROW(16, PRINT_TRUNCATED, "               ", "%100000f", 1.0),
+    };
+    CheckEngineRows(rows);
+}
+
+} // namespace
