@@ -77,9 +77,7 @@ int SecGetFileChar(SecScanStream *stream)
                 return fgetc(stream->file);
             }
         }
-        if (stream->remaining == 0) {
-            SecRefill(stream);
-        }
+        SecRefill(stream);
     }
     if (stream->remaining <= 0) {
         SecNoteEnd(stream);
