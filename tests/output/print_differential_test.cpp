@@ -80,9 +80,14 @@ struct Arg {
     int stringIndex; // -1 unless the pointer is one of kStrings
 };
 
-// A string of exactly 10 bytes with no terminator: %s reads it only with a
-// precision of at most 10.
-const char kUnterminated[10] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'};
+// 10 bytes with no terminator, which %s reads only with a precision of at
+// most 10.  The sanitizer's check of the C library's call ignores the
+// precision and looks for a terminator, so one follows in the same object.
+const struct {
+    char bytes[10];
+    char after[2];
+} kUnterminatedBlock = {{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'}, {'Z', 0}};
+const char (&kUnterminated)[10] = kUnterminatedBlock.bytes;
 
 const char *const kStrings[] = {
     "",

@@ -259,4 +259,21 @@ TEST_P(PrintGuardWide, NothingAtOrPastTheSize)
 
 INSTANTIATE_TEST_SUITE_P(Rows, PrintGuardWide, ::testing::ValuesIn(kWideRows));
 
+// A precision bounds the read as well: text that ends at the guard page with
+// no terminator is read no further than the precision lets it.
+TEST(PrintGuardRead, PrecisionStopsTheReadOfUnterminatedText)
+{
+    GuardedBuffer narrow(10);
+    std::memcpy(narrow.data(), "ABCDEFGHIJ", 10);
+    const wchar_t wideText[3] = {L'x', L'y', L'z'};
+    GuardedBuffer wide(sizeof wideText);
+    std::memcpy(wide.data(), wideText, sizeof wideText);
+    const auto *wideAtGuard = reinterpret_cast<const wchar_t *>(wide.data());
+
+    char dest[32];
+    EXPECT_EQ(snprintf_truncated_s(dest, sizeof dest, "%.4s|%.10s|%.3ls", narrow.chars(), narrow.chars(), wideAtGuard),
+              19);
+    EXPECT_STREQ(dest, "ABCD|ABCDEFGHIJ|xyz");
+}
+
 } // namespace
