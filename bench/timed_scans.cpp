@@ -1,7 +1,9 @@
 #include "timed_scans.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstring>
 
 namespace kxbench {
 namespace {
@@ -11,22 +13,32 @@ static_assert(sizeof kNumberLine - 1 == kNumberFileLineLength);
 constexpr long long kLineSum = 123 + 456;
 
 // Made once and shared by every file row; each starts from the beginning.
-// Null when no temporary file can be made.
+// Opened for reading only, as a file to be scanned usually is: the C
+// library handles the seeks of a stream open for writing as well more
+// slowly, which would charge the scans for how the file was made.  Null
+// when no temporary file can be made.
 std::FILE *numberFile()
 {
     static std::FILE *const file = [] {
-        std::FILE *made = std::tmpfile();
-        if (made == nullptr) {
-            return made;
+        char path[] = "/tmp/kxbench-numbers-XXXXXX";
+        const int descriptor = mkstemp(path);
+        if (descriptor < 0) {
+            return static_cast<std::FILE *>(nullptr);
         }
-        for (std::size_t line = 0; line < kNumberFileLines; ++line) {
-            if (std::fputs(kNumberLine, made) == EOF) {
-                std::fclose(made);
-                return static_cast<std::FILE *>(nullptr);
-            }
+        std::FILE *writer = fdopen(descriptor, "w");
+        bool written = writer != nullptr;
+        for (std::size_t line = 0; written && line < kNumberFileLines; ++line) {
+            written = std::fputs(kNumberLine, writer) != EOF;
         }
-        std::fflush(made);
-        return made;
+        if (writer != nullptr) {
+            written = std::fclose(writer) == 0 && written;
+        } else {
+            close(descriptor);
+        }
+        std::FILE *reader = written ? std::fopen(path, "r") : nullptr;
+        // The open handle keeps the file alive; nothing is left behind.
+        unlink(path);
+        return reader;
     }();
     return file;
 }
