@@ -23,7 +23,7 @@ namespace {
 // under a minute.  Interleaving the repetitions spreads any drift of the
 // machine over ours and the reference alike.
 char kRepetitions[] = "--benchmark_repetitions=9";
-char kMinTime[] = "--benchmark_min_time=0.05";
+char kMinTime[] = "--benchmark_min_time=0.03";
 char kAggregatesOnly[] = "--benchmark_display_aggregates_only=true";
 char kInterleave[] = "--benchmark_enable_random_interleaving=true";
 
