@@ -1,0 +1,531 @@
+// Fuzz target for the formatted-input engine.  The data gives a format, one
+// control byte for each destination that the format takes, and the input.
+// A plain walk of the format, written from the directive rules and kept apart
+// from the library's decoder, works out what each directive takes from the
+// argument list, so that every destination can be an exact-size heap block:
+// a text destination holds exactly the elements its size argument states, an
+// integer, float or count destination exactly the bytes of its type.  The
+// format and the input sit in heap blocks of exactly their bytes (the input
+// without a terminator), so a read or write one byte outside any of them is
+// reported by the address sanitizer.
+//
+// Beyond that the scan must give a result in range, leave untouched every
+// destination whose stated size it must refuse, and terminate every string
+// that it counts as assigned.  When asked, the same scan is made once more
+// through vfscanf_s on a file holding the same bytes: the results must agree,
+// and the file must be left just after what the string scan consumed.
+//
+// Data: byte 0 holds options (bit 0: also scan through a file; bit 1: a
+// UTF-8 locale; bit 2: put 1021 spaces in front of the input, so that fields
+// cross the file's first block boundary), then the format up to a zero byte,
+// then the control bytes, then the input.
+#include <clocale>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "kxbounds.h"
+
+namespace {
+
+constexpr size_t kMaxDirectives = 8;
+constexpr size_t kMaxSlots = 2 * kMaxDirectives;
+constexpr size_t kMaxFormat = 200;
+constexpr unsigned char kFill = 0xA5;
+
+enum class DestKind { kText, kWideText, kPlain };
+
+// One destination that the format takes, in argument order.
+struct Dest {
+    DestKind kind;
+    size_t plainBytes;  // kPlain: bytes of the integer, float or count
+    bool assigns;       // counts in the result when stored (not %n)
+    bool terminated;    // %s and %[: a stored field ends with a zero element
+};
+
+// What SecDecodeScanFlag makes of one directive.
+struct Decoded {
+    bool failed = false;
+    size_t end = 0; // index of the conversion character
+    unsigned char conv = 0;
+    int width = 0;
+    bool hasWidth = false;
+    bool suppressed = false;
+    int charKind = 0;
+    int sizeClass = 1;
+    bool use64 = false;
+};
+
+Decoded Decode(const std::string &format, size_t percent)
+{
+    Decoded d;
+    const auto at = [&format](size_t i) -> unsigned char {
+        return i < format.size() ? static_cast<unsigned char>(format[i]) : 0;
+    };
+    size_t i = percent + 1;
+    for (;;) {
+        const unsigned char c = at(i);
+        if (c >= '0' && c <= '9') {
+            if (d.width > 21474836) {
+                d.failed = true;
+                return d;
+            }
+            d.width = d.width * 10 + (c - '0');
+            d.hasWidth = true;
+            ++i;
+            continue;
+        }
+        switch (c) {
+        case '*':
+            d.suppressed = true;
+            ++i;
+            continue;
+        case 'F':
+        case 'N':
+            ++i;
+            continue;
+        case 'h':
+            d.charKind = -1;
+            --d.sizeClass;
+            ++i;
+            continue;
+        case 'l':
+            if (at(i + 1) == 'l') {
+                i += 2;
+                d.sizeClass = 3;
+                d.use64 = true;
+            } else {
+                ++i;
+                d.sizeClass = 2;
+                d.use64 = true;
+                d.charKind = 1;
+            }
+            continue;
+        case 'L':
+        case 'j':
+        case 'q':
+        case 't':
+        case 'z':
+            d.sizeClass = 3;
+            d.use64 = true;
+            ++i;
+            continue;
+        case 'w':
+            d.charKind = 1;
+            ++i;
+            continue;
+        case 'I':
+            if (at(i + 1) == '6' && at(i + 2) == '4') {
+                d.use64 = true;
+                i += 3;
+                continue;
+            }
+            if (at(i + 1) == '3' && at(i + 2) == '2') {
+                i += 3;
+                continue;
+            }
+            d.use64 = true;
+            if (at(i + 1) != 0 && std::strchr("dioxX", at(i + 1)) != nullptr) {
+                ++i;
+            }
+            d.end = i;
+            d.conv = at(i);
+            return d;
+        default:
+            d.end = i;
+            d.conv = c;
+            return d;
+        }
+    }
+}
+
+// The index of the ']' that closes the set opened at `open`, or 0 when the
+// format ends first.
+size_t SetClose(const std::string &format, size_t open)
+{
+    const auto at = [&format](size_t i) -> unsigned char {
+        return i < format.size() ? static_cast<unsigned char>(format[i]) : 0;
+    };
+    size_t i = open + 1;
+    if (at(i) == '^') {
+        ++i;
+    }
+    bool havePrevious = false;
+    unsigned char previous = 0;
+    if (at(i) == ']') {
+        havePrevious = true;
+        previous = ']';
+        ++i;
+    }
+    for (;;) {
+        const unsigned char c = at(i);
+        if (c == 0) {
+            return 0;
+        }
+        if (c == ']') {
+            return i;
+        }
+        if (c == '-' && havePrevious && at(i + 1) != ']' && at(i + 1) != 0) {
+            const unsigned char end = at(i + 1);
+            havePrevious = !(previous < end);
+            previous = end;
+            i += 2;
+            continue;
+        }
+        havePrevious = true;
+        previous = c;
+        ++i;
+    }
+}
+
+size_t IntegerBytes(const Decoded &d)
+{
+    if (d.use64) {
+        return 8;
+    }
+    return d.sizeClass >= 1 ? 4 : d.sizeClass == 0 ? 2 : 1;
+}
+
+// Walks `format` as the engine does, assuming every directive completes, and
+// lists the destinations in the order the engine takes them.  Cuts the format
+// before a ninth directive.  Stops where the engine always stops.
+std::vector<Dest> PlanDestinations(std::string &format)
+{
+    std::vector<Dest> dests;
+    size_t directives = 0;
+    size_t i = 0;
+    while (i < format.size()) {
+        if (format[i] != '%') {
+            ++i;
+            continue;
+        }
+        if (directives == kMaxDirectives) {
+            format.resize(i);
+            break;
+        }
+        ++directives;
+        Decoded d = Decode(format, i);
+        if (d.failed || (d.hasWidth && d.width == 0) || d.conv == 0) {
+            break;
+        }
+        if (d.charKind == 0) {
+            d.charKind = d.conv == 'C' || d.conv == 'S' ? 1 : -1;
+        }
+        const unsigned char conv = d.conv | 0x20;
+        const DestKind text = d.charKind == 1 ? DestKind::kWideText : DestKind::kText;
+        i = d.end + 1;
+        switch (conv) {
+        case 'c':
+        case 's':
+            if (!d.suppressed) {
+                dests.push_back({text, 0, true, conv == 's'});
+            }
+            continue;
+        case '{': {
+            if (!d.suppressed) {
+                dests.push_back({text, 0, true, true});
+            }
+            const size_t close = d.conv == '{' ? 0 : SetClose(format, d.end);
+            if (close == 0) {
+                return dests;
+            }
+            i = close + 1;
+            continue;
+        }
+        case 'd':
+        case 'i':
+        case 'o':
+        case 'u':
+        case 'x':
+            if (!d.suppressed) {
+                dests.push_back({DestKind::kPlain, IntegerBytes(d), true, false});
+            }
+            continue;
+        case 'p':
+            if (!d.suppressed) {
+                dests.push_back({DestKind::kPlain, 8, true, false});
+            }
+            continue;
+        case 'e':
+        case 'f':
+        case 'g': {
+            const size_t bytes = d.sizeClass == 3 ? sizeof(long double) : d.sizeClass == 2 ? sizeof(double) : sizeof(float);
+            if (!d.suppressed) {
+                dests.push_back({DestKind::kPlain, bytes, true, false});
+            }
+            continue;
+        }
+        case 'n': {
+            const size_t bytes = d.sizeClass >= 2 ? 8 : d.sizeClass == 1 ? 4 : d.sizeClass == 0 ? 2 : 1;
+            if (!d.suppressed) {
+                dests.push_back({DestKind::kPlain, bytes, false, false});
+            }
+            continue;
+        }
+        default:
+            continue; // a literal match
+        }
+    }
+    return dests;
+}
+
+// A destination block and the size argument stated for it.
+struct Block {
+    unsigned char *data = nullptr;
+    size_t bytes = 0;
+    unsigned statedSize = 0; // text destinations, in elements
+    bool refused = false;    // a size the engine must refuse: nothing written
+};
+
+struct Blocks {
+    std::vector<Block> blocks;
+    ~Blocks()
+    {
+        for (Block &b : blocks) {
+            std::free(b.data);
+        }
+    }
+};
+
+unsigned char *Allocate(size_t bytes)
+{
+    auto *p = static_cast<unsigned char *>(std::malloc(bytes == 0 ? 1 : bytes));
+    if (p == nullptr) {
+        std::abort();
+    }
+    std::memset(p, kFill, bytes);
+    return p;
+}
+
+// Control byte: 0xFF a null pointer; for text destinations 0xFE a size of 0,
+// 0xFD a size above the limit, 0xFC a size of 70000, anything else a size of
+// 1 to 70.
+void MakeBlocks(const std::vector<Dest> &dests, const std::vector<unsigned char> &controls, Blocks &out)
+{
+    for (size_t i = 0; i < dests.size(); ++i) {
+        const Dest &dest = dests[i];
+        const unsigned char control = controls[i];
+        Block b;
+        if (control == 0xFF) {
+            out.blocks.push_back(b);
+            continue;
+        }
+        if (dest.kind == DestKind::kPlain) {
+            b.bytes = dest.plainBytes;
+        } else {
+            const size_t element = dest.kind == DestKind::kWideText ? sizeof(wchar_t) : 1;
+            const size_t limit = dest.kind == DestKind::kWideText ? MAX_WIDE_STR_LEN : MAX_STR_LEN;
+            if (control == 0xFE) {
+                b.statedSize = 0;
+                b.refused = true;
+            } else if (control == 0xFD) {
+                b.statedSize = static_cast<unsigned>(limit + 1);
+                b.refused = true;
+            } else if (control == 0xFC) {
+                b.statedSize = 70000;
+            } else {
+                b.statedSize = 1 + control % 70;
+            }
+            // A refused size gets one element, which must stay as it is.
+            b.bytes = (b.refused ? 1 : b.statedSize) * element;
+        }
+        b.data = Allocate(b.bytes);
+        out.blocks.push_back(b);
+    }
+}
+
+// The argument list: every destination's pointer, and after each text
+// destination its size.  All slots are passed as pointer-sized values; on the
+// little-endian LP64 targets that this runs on, the engine's read of an
+// unsigned int from a slot takes the low half of what was passed.
+struct Slots {
+    void *value[kMaxSlots] = {};
+};
+
+Slots MakeSlots(const std::vector<Dest> &dests, const Blocks &blocks)
+{
+    Slots slots;
+    size_t at = 0;
+    for (size_t i = 0; i < dests.size(); ++i) {
+        slots.value[at++] = blocks.blocks[i].data;
+        if (dests[i].kind != DestKind::kPlain) {
+            slots.value[at++] = reinterpret_cast<void *>(static_cast<uintptr_t>(blocks.blocks[i].statedSize));
+        }
+    }
+    return slots;
+}
+
+int ScanString(SecScanStream *stream, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = SecInputS(stream, format, args);
+    va_end(args);
+    return result;
+}
+
+int ScanFile(FILE *file, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = vfscanf_s(file, format, args);
+    va_end(args);
+    return result;
+}
+
+#define KX_SLOTS(s)                                                                                          \
+    (s).value[0], (s).value[1], (s).value[2], (s).value[3], (s).value[4], (s).value[5], (s).value[6],        \
+        (s).value[7], (s).value[8], (s).value[9], (s).value[10], (s).value[11], (s).value[12], (s).value[13], \
+        (s).value[14], (s).value[15]
+
+[[noreturn]] void Fail(const char *what, const std::string &format, size_t index)
+{
+    std::fprintf(stderr, "scan of format \"%s\": %s (destination %zu)\n", format.c_str(), what, index);
+    std::abort();
+}
+
+// The checks that need no second scan.
+void CheckScan(int result, const std::vector<Dest> &dests, const Blocks &blocks, const std::string &format)
+{
+    int assigning = 0;
+    for (const Dest &dest : dests) {
+        assigning += dest.assigns ? 1 : 0;
+    }
+    if (result < SCAN_ERROR || result > assigning) {
+        Fail("result out of range", format, 0);
+    }
+    // The assigned fields are the first `result` assigning destinations.
+    int assigned = 0;
+    for (size_t i = 0; i < dests.size(); ++i) {
+        const Dest &dest = dests[i];
+        const Block &b = blocks.blocks[i];
+        for (size_t byte = 0; b.refused && byte < b.bytes; ++byte) {
+            if (b.data[byte] != kFill) {
+                Fail("a refused destination was written", format, i);
+            }
+        }
+        if (!dest.assigns) {
+            continue;
+        }
+        if (assigned < result && dest.terminated && b.data != nullptr) {
+            bool found = false;
+            if (dest.kind == DestKind::kWideText) {
+                for (size_t e = 0; e < b.statedSize && !found; ++e) {
+                    wchar_t w;
+                    std::memcpy(&w, b.data + e * sizeof w, sizeof w);
+                    found = w == 0;
+                }
+            } else {
+                found = std::memchr(b.data, 0, b.statedSize) != nullptr;
+            }
+            if (!found) {
+                Fail("an assigned string has no terminator", format, i);
+            }
+        }
+        ++assigned;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1) {
+        return 0;
+    }
+    const unsigned char options = data[0];
+    size_t at = 1;
+    std::string format;
+    while (at < size && data[at] != 0 && format.size() < kMaxFormat) {
+        format.push_back(static_cast<char>(data[at++]));
+    }
+    while (at < size && data[at] != 0) {
+        ++at;
+    }
+    if (at < size) {
+        ++at; // the zero byte
+    }
+    const std::vector<Dest> dests = PlanDestinations(format);
+    std::vector<unsigned char> controls(dests.size(), 0);
+    for (unsigned char &control : controls) {
+        if (at < size) {
+            control = data[at++];
+        }
+    }
+    std::string input(reinterpret_cast<const char *>(data + at), size - at);
+    if (options & 4) {
+        input.insert(0, 1021, ' ');
+    }
+
+    std::setlocale(LC_ALL, (options & 2) ? "C.UTF-8" : "C");
+
+    // The format and the input in blocks of exactly their bytes.
+    char *formatBlock = static_cast<char *>(std::malloc(format.size() + 1));
+    char *inputBlock = static_cast<char *>(std::malloc(input.size() == 0 ? 1 : input.size()));
+    if (formatBlock == nullptr || inputBlock == nullptr) {
+        std::abort();
+    }
+    std::memcpy(formatBlock, format.c_str(), format.size() + 1);
+    std::memcpy(inputBlock, input.data(), input.size());
+
+    // A file from position 0 drops a leading byte-order mark; the string
+    // scan that it is compared with starts after it.
+    const bool mark = input.size() >= 3 && std::memcmp(input.data(), "\xEF\xBB\xBF", 3) == 0;
+    const size_t skipped = (options & 1) && mark ? 3 : 0;
+
+    Blocks blocks;
+    MakeBlocks(dests, controls, blocks);
+    const Slots slots = MakeSlots(dests, blocks);
+    SecScanStream stream = {};
+    stream.kind = SCAN_KIND_STRING;
+    stream.remaining = static_cast<int>(input.size() - skipped);
+    stream.cursor = inputBlock + skipped;
+    stream.block = inputBlock + skipped;
+    const int result = ScanString(&stream, formatBlock, KX_SLOTS(slots));
+    CheckScan(result, dests, blocks, format);
+
+    if ((options & 1) && !input.empty()) {
+        FILE *file = fmemopen(inputBlock, input.size(), "r");
+        if (file != nullptr) {
+            Blocks fileBlocks;
+            MakeBlocks(dests, controls, fileBlocks);
+            const Slots fileSlots = MakeSlots(dests, fileBlocks);
+            const int fileResult = ScanFile(file, formatBlock, KX_SLOTS(fileSlots));
+            if (fileResult != (result < 0 ? -1 : result)) {
+                std::fprintf(stderr, "file result %d, string result %d\n", fileResult, result);
+                Fail("the file scan gives another result", format, 0);
+            }
+            for (size_t i = 0; i < dests.size(); ++i) {
+                const Block &s = blocks.blocks[i];
+                const Block &f = fileBlocks.blocks[i];
+                if (s.bytes != 0 && std::memcmp(s.data, f.data, s.bytes) != 0) {
+                    Fail("the file scan stores other bytes", format, i);
+                }
+            }
+            // The string source's cursor stands just after what was
+            // consumed, or at most one step past its end after end of input.
+            size_t consumed = static_cast<size_t>(stream.cursor - (inputBlock + skipped));
+            if (consumed > input.size() - skipped) {
+                consumed = input.size() - skipped;
+            }
+            // A scan that reads nothing reads no block either, and then no
+            // mark is dropped.
+            const bool untouched = stream.remaining == static_cast<int>(input.size() - skipped) && consumed == 0;
+            const long position = std::ftell(file);
+            if (position != static_cast<long>(consumed + skipped) && !(untouched && position == 0)) {
+                std::fprintf(stderr, "file left at %ld, string scan consumed %zu\n", position, consumed + skipped);
+                Fail("the file is not left after what was consumed", format, 0);
+            }
+            std::fclose(file);
+        }
+    }
+
+    std::free(formatBlock);
+    std::free(inputBlock);
+    return 0;
+}
