@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 seconds=${KX_FUZZ_SECONDS:-20}
-targets=(bounded_calls_fuzzer tokenise_fuzzer scan_fuzzer)
+targets=(bounded_calls_fuzzer tokenise_fuzzer scan_fuzzer print_fuzzer)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
