@@ -56,6 +56,7 @@ struct SecScanState {
     int completed;      // conversion directives that finished, %n included
     bool formatError;
     bool nullDestination;
+    bool floatTextUsed; // a floating-point field ran: its text must be wiped
     SecFloatText floatText;
 };
 

@@ -95,6 +95,7 @@ int SecRunDirective(SecScanState *state)
     case 'e':
     case 'f':
     case 'g':
+        state->floatTextUsed = true;
         return SecInputFloat(state);
     default:
         break;
@@ -126,6 +127,7 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
     state.completed = 0;
     state.formatError = false;
     state.nullDestination = false;
+    state.floatTextUsed = false;
     SecInitFloatText(&state.floatText);
 
     SecScanDirective *directive = &state.directive;
@@ -173,7 +175,9 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
     }
     va_end(argsCopy);
 
-    if (!SecWipeFloatText(&state.floatText)) {
+    // Only a floating-point field ever puts text in the buffers; a scan
+    // without one has nothing to wipe.
+    if (state.floatTextUsed && !SecWipeFloatText(&state.floatText)) {
         state.assigned = 0;
     }
     SecReleaseStream(stream);

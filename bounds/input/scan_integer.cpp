@@ -132,38 +132,53 @@ const SecNumberStep SecNumberStepTable[8] = {
 
 enum { SCAN_STEP_FINISH = 0, SCAN_STEP_HEX = 1, SCAN_STEP_OCTAL = 2, SCAN_STEP_DECIMAL = 3 };
 
+// The digit loop for one step function, which the compiler folds in, so
+// that a digit costs no call.  Returns whether any digit was taken.
+template <SecNumberStep AddDigit, unsigned Base>
+bool SecReadDigits(SecScanStream *stream, SecScanDirective *d)
+{
+    bool anyDigit = false;
+    for (;;) {
+        const int c = d->current;
+        if (c == -1 || DigitOf(c) >= Base) {
+            SecPutBackChar(stream, c, &d->readCount);
+            return anyDigit;
+        }
+        AddDigit(d);
+        anyDigit = true;
+        if (d->hasWidth && --d->width == 0) {
+            return anyDigit;
+        }
+        d->current = SecGetChar(stream, &d->readCount);
+    }
+}
+
+using SecDigitLoop = bool (*)(SecScanStream *, SecScanDirective *);
+
+// The digit loops, by the index of their step in SecNumberStepTable.
+const SecDigitLoop SecDigitLoopTable[8] = {
+    nullptr,
+    nullptr,
+    SecReadDigits<SecDecodeNumberHex, 16>,
+    SecReadDigits<SecDecodeNumber64Hex, 16>,
+    SecReadDigits<SecDecodeNumberOctal, 8>,
+    SecReadDigits<SecDecodeNumber64Octal, 8>,
+    SecReadDigits<SecDecodeNumberDecimal, 10>,
+    SecReadDigits<SecDecodeNumber64Decimal, 10>,
+};
+
 // Reads the digits of the base in `conv`, starting with `current`.  Returns
 // 0 when at least one digit was taken, -1 when none was; the finished value
 // is left in the path's accumulator either way.
 int SecInputNumberDigital(SecScanStream *stream, SecScanDirective *d)
 {
-    int step;
-    unsigned base;
+    int step = SCAN_STEP_DECIMAL;
     if (d->conv == 'x' || d->conv == 'p') {
         step = SCAN_STEP_HEX;
-        base = 16;
     } else if (d->conv == 'o') {
         step = SCAN_STEP_OCTAL;
-        base = 8;
-    } else {
-        step = SCAN_STEP_DECIMAL;
-        base = 10;
     }
-    const SecNumberStep addDigit = SecNumberStepTable[2 * step + d->use64];
-    bool anyDigit = false;
-    for (;;) {
-        const int c = d->current;
-        if (c == -1 || DigitOf(c) >= base) {
-            SecPutBackChar(stream, c, &d->readCount);
-            break;
-        }
-        addDigit(d);
-        anyDigit = true;
-        if (d->hasWidth && --d->width == 0) {
-            break;
-        }
-        d->current = SecGetChar(stream, &d->readCount);
-    }
+    const bool anyDigit = SecDigitLoopTable[2 * step + d->use64](stream, d);
     SecNumberStepTable[2 * SCAN_STEP_FINISH + d->use64](d);
     return anyDigit ? 0 : -1;
 }

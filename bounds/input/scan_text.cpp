@@ -89,6 +89,150 @@ void SecEmptyDestination(const SecScanDirective *directive, void *first)
     }
 }
 
+enum SecFieldKind { SCAN_FIELD_CHARS, SCAN_FIELD_WORD, SCAN_FIELD_SET };
+
+template <int Kind>
+inline bool SecAccepts(int c, const SecBracketSet *set)
+{
+    if (Kind == SCAN_FIELD_CHARS) {
+        return true;
+    }
+    if (Kind == SCAN_FIELD_WORD) {
+        return !IsScanSpace(c);
+    }
+    return SecIsMember(set, c);
+}
+
+// The field loop for a narrow destination and a string source, with the
+// record's fields held in locals: every byte stored could otherwise alias
+// them and force them back to memory.  It reads and gives back exactly as
+// SecGetChar and SecPutBackChar do.  Returns false when the field does not
+// fit; *any tells whether a character was stored (or, suppressed, accepted).
+template <int Kind>
+bool SecReadNarrowString(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
+{
+    const unsigned char *cursor = reinterpret_cast<const unsigned char *>(stream->cursor);
+    const unsigned char *block = reinterpret_cast<const unsigned char *>(stream->block);
+    int remaining = stream->remaining;
+    int readCount = d->readCount;
+    int width = d->width;
+    const bool hasWidth = d->hasWidth != 0;
+    const bool suppressed = d->suppressed != 0;
+    char *out = static_cast<char *>(d->target);
+    size_t room = d->targetRoom;
+    int c = d->current;
+    bool pending = true;
+    bool fits = true;
+    *any = false;
+    for (;;) {
+        if (hasWidth) {
+            if (width == 0) {
+                break;
+            }
+            --width;
+        }
+        if (!pending) {
+            readCount = SecWrapIncrement(readCount);
+            if (remaining > 0) {
+                --remaining;
+                c = *cursor++;
+            } else {
+                if (remaining != INT_MIN) {
+                    --remaining;
+                }
+                c = -1;
+            }
+        }
+        pending = false;
+        if (c == -1) {
+            readCount = SecWrapDecrement(readCount);
+            break;
+        }
+        if (!SecAccepts<Kind>(c, set)) {
+            readCount = SecWrapDecrement(readCount);
+            if (cursor > block) {
+                --cursor;
+                ++remaining;
+            }
+            break;
+        }
+        if (suppressed) {
+            *any = true;
+            continue;
+        }
+        if (room == 0) {
+            fits = false;
+            break;
+        }
+        *out++ = static_cast<char>(c);
+        --room;
+        *any = true;
+    }
+    stream->cursor = const_cast<char *>(reinterpret_cast<const char *>(cursor));
+    stream->remaining = remaining;
+    d->readCount = readCount;
+    d->width = width;
+    d->target = out;
+    d->targetRoom = room;
+    d->current = c;
+    return fits;
+}
+
+// The same loop for every other source and for wide destinations.
+template <int Kind>
+bool SecReadField(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
+{
+    const bool wide = d->charKind == 1;
+    bool pending = true;
+    *any = false;
+    for (;;) {
+        if (d->hasWidth) {
+            if (d->width == 0) {
+                break;
+            }
+            --d->width;
+        }
+        const int c = pending ? d->current : SecGetChar(stream, &d->readCount);
+        pending = false;
+        d->current = c;
+        if (c == -1) {
+            SecPutBackChar(stream, c, &d->readCount);
+            break;
+        }
+        if (!SecAccepts<Kind>(c, set)) {
+            SecPutBackChar(stream, c, &d->readCount);
+            break;
+        }
+        if (d->suppressed) {
+            *any = true;
+            continue;
+        }
+        if (d->targetRoom == 0) {
+            return false;
+        }
+        if (wide) {
+            const wchar_t wc = SecScanWideChar(stream, d, c);
+            memcpy(d->target, &wc, sizeof(wc));
+            d->target = static_cast<wchar_t *>(d->target) + 1;
+        } else {
+            *static_cast<char *>(d->target) = static_cast<char>(c);
+            d->target = static_cast<char *>(d->target) + 1;
+        }
+        --d->targetRoom;
+        *any = true;
+    }
+    return true;
+}
+
+template <int Kind>
+bool SecReadAny(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
+{
+    if (stream->kind == SCAN_KIND_STRING && d->charKind != 1) {
+        return SecReadNarrowString<Kind>(stream, d, set, any);
+    }
+    return SecReadField<Kind>(stream, d, set, any);
+}
+
 } // namespace
 
 int SecInputText(SecScanState *state)
@@ -133,50 +277,22 @@ int SecInputText(SecScanState *state)
 
     // The character that the engine read is the field's first; giving it
     // back and reading it again would change nothing.
-    bool pending = true;
-    bool accepted = false;
-    bool stored = false;
-    for (;;) {
-        if (directive->hasWidth) {
-            if (directive->width == 0) {
-                break;
-            }
-            --directive->width;
-        }
-        int c = pending ? directive->current : SecGetChar(stream, &directive->readCount);
-        pending = false;
-        directive->current = c;
-        if (c == -1) {
-            SecPutBackChar(stream, c, &directive->readCount);
-            break;
-        }
-        const bool accept = conv == 'c' || (conv == 's' ? !IsScanSpace(c) : SecIsMember(&set, c));
-        if (!accept) {
-            SecPutBackChar(stream, c, &directive->readCount);
-            break;
-        }
-        if (directive->suppressed) {
-            accepted = true;
-            continue;
-        }
-        if (directive->targetRoom == 0) {
-            // The field does not fit: leave the destination empty, and the
-            // character that did not fit consumed.
-            SecEmptyDestination(directive, first);
-            return SCAN_CONVERSION_STOP;
-        }
-        if (wide) {
-            const wchar_t wc = SecScanWideChar(stream, directive, c);
-            memcpy(directive->target, &wc, sizeof(wc));
-            directive->target = static_cast<wchar_t *>(directive->target) + 1;
-        } else {
-            *static_cast<char *>(directive->target) = static_cast<char>(c);
-            directive->target = static_cast<char *>(directive->target) + 1;
-        }
-        --directive->targetRoom;
-        stored = true;
+    bool any = false;
+    bool fits;
+    if (conv == 'c') {
+        fits = SecReadAny<SCAN_FIELD_CHARS>(stream, directive, &set, &any);
+    } else if (conv == 's') {
+        fits = SecReadAny<SCAN_FIELD_WORD>(stream, directive, &set, &any);
+    } else {
+        fits = SecReadAny<SCAN_FIELD_SET>(stream, directive, &set, &any);
     }
-    if (directive->suppressed ? !accepted : !stored) {
+    if (!fits) {
+        // The field does not fit: leave the destination empty, and the
+        // character that did not fit consumed.
+        SecEmptyDestination(directive, first);
+        return SCAN_CONVERSION_STOP;
+    }
+    if (!any) {
         return SCAN_CONVERSION_STOP;
     }
     if (!directive->suppressed) {
