@@ -1,14 +1,12 @@
 // The scan entry points on real files, pipes and standard input: where a file
 // is left after a scan, the byte-order mark, fields across block boundaries,
-// pipes read one character at a time, and standard input (in a child process
-// whose standard input is replaced) read no further than the scan consumed.
+// pipes read one character at a time, and standard input read no further
+// than the scan consumed.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -334,17 +332,23 @@ TEST(ScanPipe, DoesNotWaitForMore)
 }
 
 // --------------------------------------------------------------- standard input
+//
+// The entry points take standard input to be the handle that `stdin` holds
+// when they are called, so each case points `stdin` at a pipe or a file of
+// its own for the length of the scan and then reads what the scan left in
+// that stream.  (The process's real descriptor 0 is never touched.  A forked
+// child with its descriptor 0 replaced would show the same, but a forked
+// process never gets past fork under the user-mode emulator of the Arm
+// build.)
 
-// What a child process reports about one scan of its standard input.
+// What one scan of standard input left behind.
 struct StdinReport {
-    int exited;
     int result;
     int value;
     int count;
     char word[16];
     long position; // ftell of standard input after the scan (-1 for a pipe)
-    int restLength;
-    char rest[64];
+    std::string rest;
 };
 
 enum class StdinSource { kClosedPipe, kOpenPipe, kFile };
@@ -378,7 +382,8 @@ const StdinCase kStdinCases[] = {
      -1, " world"},
     {"file, format error", StdinSource::kFile, "q1", "%y", Shape::kIntCount, -1, kUntouched, kUntouched, "", 0,
      "q1"},
-    // The writer stays open: only the delimiter may have been taken.
+    // The writer stays open and the pipe does not block: a read ahead
+    // would fail rather than wait, and lose the characters after the field.
     {"open pipe, number", StdinSource::kOpenPipe, "7 8", "%d%n", Shape::kIntCount, 1, 7, 1, "", -1, " 8"},
 };
 
@@ -401,81 +406,51 @@ int ScanWithVfscanf(const StdinCase &row, StdinReport &report)
     return ScanFileList(stdin, row.format, &report.value, &report.count);
 }
 
-// Runs `scan` in a child whose standard input is `row`'s source, and returns
-// what the child saw.  The child only scans, reads what is left and writes
-// its report, then leaves with _exit.
-StdinReport RunInChild(const StdinCase &row, StdinScan scan)
+// Runs `scan` with `stdin` holding a stream over `row`'s source, and returns
+// what the scan stored and left unread.
+StdinReport RunOnStdin(const StdinCase &row, StdinScan scan)
 {
     StdinReport report{};
-    int fd = -1;
+    report.value = kUntouched;
+    report.count = kUntouched;
     Pipe input;
-    FILE *backing = nullptr;
+    FILE *source = nullptr;
     if (row.source == StdinSource::kFile) {
-        backing = std::tmpfile();
-        std::fwrite(row.content.data(), 1, row.content.size(), backing);
-        std::fflush(backing);
-        std::rewind(backing);
-        fd = fileno(backing);
+        source = std::tmpfile();
+        if (source != nullptr) {
+            std::fwrite(row.content.data(), 1, row.content.size(), source);
+            std::fflush(source);
+            std::rewind(source);
+        }
     } else {
+        if (row.source == StdinSource::kOpenPipe) {
+            fcntl(input.read, F_SETFL, O_NONBLOCK);
+        }
         input.Put(row.content);
         if (row.source == StdinSource::kClosedPipe) {
             input.CloseWrite();
         }
-        fd = input.read;
-    }
-    Pipe answer;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (input.write >= 0) {
-            close(input.write);
-        }
-        close(answer.read);
-        alarm(20);
-        dup2(fd, 0);
-        clearerr(stdin);
-        StdinReport seen{};
-        seen.value = kUntouched;
-        seen.count = kUntouched;
-        seen.exited = 1;
-        seen.result = scan(row, seen);
-        seen.position = std::ftell(stdin);
-        // An open pipe has nothing past what was written: read only that.
-        const size_t limit = row.source == StdinSource::kOpenPipe ? row.rest.size() : sizeof seen.rest;
-        const std::string rest = RestOf(stdin, limit);
-        seen.restLength = static_cast<int>(rest.size());
-        std::memcpy(seen.rest, rest.data(), rest.size());
-        const ssize_t written = write(answer.write, &seen, sizeof seen);
-        _exit(written == static_cast<ssize_t>(sizeof seen) ? 0 : 1);
-    }
-    answer.CloseWrite();
-    if (child > 0) {
-        ssize_t got = 0;
-        while (got < static_cast<ssize_t>(sizeof report)) {
-            const ssize_t n = ::read(answer.read, reinterpret_cast<char *>(&report) + got, sizeof report - got);
-            if (n <= 0) {
-                break;
-            }
-            got += n;
-        }
-        if (got != static_cast<ssize_t>(sizeof report)) {
-            report.exited = 0;
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            report.exited = 0;
+        source = fdopen(input.read, "r");
+        if (source != nullptr) {
+            input.read = -1;
         }
     }
-    if (backing != nullptr) {
-        std::fclose(backing);
+    if (source == nullptr) {
+        report.result = -100;
+        return report;
     }
+    FILE *const saved = stdin;
+    stdin = source;
+    report.result = scan(row, report);
+    report.position = std::ftell(stdin);
+    report.rest = RestOf(stdin, row.source == StdinSource::kOpenPipe ? row.rest.size() : SIZE_MAX);
+    stdin = saved;
+    std::fclose(source);
     return report;
 }
 
 void ExpectReport(const StdinCase &row, const StdinReport &report, const char *entry)
 {
-    ASSERT_EQ(report.exited, 1) << entry << ", " << row.what << ": the child failed or hung";
     EXPECT_EQ(report.result, row.result) << entry << ", " << row.what;
     EXPECT_EQ(report.value, row.value) << entry << ", " << row.what;
     EXPECT_EQ(report.count, row.count) << entry << ", " << row.what;
@@ -483,8 +458,7 @@ void ExpectReport(const StdinCase &row, const StdinReport &report, const char *e
     if (row.source == StdinSource::kFile) {
         EXPECT_EQ(report.position, row.position) << entry << ", " << row.what;
     }
-    EXPECT_EQ(std::string(report.rest, static_cast<size_t>(report.restLength)), row.rest)
-        << entry << ", " << row.what;
+    EXPECT_EQ(report.rest, row.rest) << entry << ", " << row.what;
 }
 
 class ScanStdin : public ::testing::TestWithParam<StdinCase> {};
@@ -494,8 +468,8 @@ class ScanStdin : public ::testing::TestWithParam<StdinCase> {};
 TEST_P(ScanStdin, BothEntriesReadOnlyWhatTheyConsume)
 {
     const StdinCase &row = GetParam();
-    ExpectReport(row, RunInChild(row, ScanWithVscanf), "vscanf_s");
-    ExpectReport(row, RunInChild(row, ScanWithVfscanf), "vfscanf_s");
+    ExpectReport(row, RunOnStdin(row, ScanWithVscanf), "vscanf_s");
+    ExpectReport(row, RunOnStdin(row, ScanWithVfscanf), "vfscanf_s");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ScanStdin, ::testing::ValuesIn(kStdinCases));
