@@ -2,9 +2,10 @@
 // drawn from a fixed seed: the integer conversions d i u o x X with the size
 // letters hh h l ll j z t and an optional width, and %s, %c and %[...] with
 // widths, one or two to a format, between white space or literal text, and
-// followed by %n so that the characters consumed are compared as well as the
-// result and every byte of each destination.  The engine reads from a string
-// source that ends at an inaccessible page, so a read past the count faults.
+// followed by %n (with a size letter) so that the characters consumed are
+// compared as well as the result and every byte of each destination.  The
+// engine reads from a string source that ends at an inaccessible page, so a
+// read past the count faults.
 //
 // Only what both sides define alike is drawn.  Left out, with the reason:
 //
@@ -25,7 +26,9 @@
 //     another byte, "!--~", "z--a"
 //   a range of one byte, "a-a"        '-' and 'a' are members     the one byte 'a'
 //   %n after white space at the end   not reached                 stored
-//     of the input
+//     of the input, or with a size
+//     letter after a field that read
+//     the end of the input
 //   wide destinations, %p, floats,    (their own tests)
 //     size letters I I64 w q L
 #include <gtest/gtest.h>
@@ -65,7 +68,6 @@ private:
 constexpr unsigned char kFill = 0xA5;
 constexpr std::size_t kDestBytes = 72;
 constexpr unsigned kTextSize = 64; // stated size of a text destination
-constexpr int kCountUntouched = -9;
 const char kSpaces[] = " \t\n\v\f\r";
 
 enum class Kind { kInteger, kText };
@@ -75,6 +77,7 @@ struct Field {
     Kind kind;
     std::string directive;
     std::string text;
+    char stopper = ' '; // a byte that ends the field when it follows it
 };
 
 // ------------------------------------------------------------------ integers
@@ -257,8 +260,10 @@ std::string DrawSet(Random &random)
         }
         const unsigned pieces = 1 + random.Below(4);
         for (unsigned i = 0; i < pieces; ++i) {
-            // A '^' in front would negate the set instead.
-            char c = DrawByte(random);
+            // A '^' in front would negate the set instead.  The first byte
+            // that a negated set names ends its fields, and may stand in
+            // front of a number: it must not continue one.
+            char c = set == "^" ? random.Pick("!#$&*;<=>?@~") : DrawByte(random);
             while (c == ']' || (set.empty() && c == '^')) {
                 c = DrawByte(random);
             }
@@ -286,6 +291,7 @@ Field DrawText(Random &random, bool last)
     const unsigned kind = random.Below(3);
     std::string directive = "%";
     std::string text;
+    char stopper = ' ';
     const bool hasWidth = kind == 1 || random.OneIn(2);
     const unsigned width = 1 + random.Below(12);
     if (hasWidth) {
@@ -308,12 +314,22 @@ Field DrawText(Random &random, bool last)
         // Never fewer characters left than the width asks for, and none
         // over before another field, where they could lengthen a number.
         const unsigned length = last ? width + random.Below(4) : width;
+        // White space in front would be taken by a white-space directive
+        // before the field.
         for (unsigned i = 0; i < length; ++i) {
-            text += random.OneIn(5) ? random.Pick(kSpaces) : DrawByte(random);
+            text += i > 0 && random.OneIn(5) ? random.Pick(kSpaces) : DrawByte(random);
         }
     } else {
         const std::string set = DrawSet(random);
         directive += '[' + set + ']';
+        // The byte after '^' is always one that the set names.
+        if (set[0] == '^') {
+            stopper = set[1];
+        }
+        // Without it the field could run on into the next field's text.
+        if (!last) {
+            text += stopper;
+        }
         // Mostly bytes that the set names, so that fields are long.
         const unsigned length = 1 + random.Below(16);
         for (unsigned i = 0; i < length; ++i) {
@@ -321,7 +337,7 @@ Field DrawText(Random &random, bool last)
             text += c;
         }
     }
-    return {Kind::kText, directive, text};
+    return {Kind::kText, directive, text, stopper};
 }
 
 // -------------------------------------------------------------- the calls
@@ -358,13 +374,21 @@ Case DrawCase(Random &random, bool integers)
         drawn.format += drawn.fields[i].directive;
         drawn.input += drawn.fields[i].text;
     }
-    drawn.format += "%n";
+    // Only a plain %n is reached after a field that read the end of the
+    // input; before one with a size letter the input goes on.
+    const char *countLetters = kSizeLetters[random.Below(8)].letters;
+    if (countLetters[0] != 0) {
+        drawn.input += drawn.fields[drawn.fieldCount - 1].stopper;
+    }
+    drawn.format += '%';
+    drawn.format += countLetters;
+    drawn.format += 'n';
     return drawn;
 }
 
 struct Outcome {
     int result;
-    int count;
+    unsigned char count[8]; // %n, of the size its letters give
     unsigned char dest[2][kDestBytes];
 };
 
@@ -386,7 +410,6 @@ Outcome RunOurs(const Case &drawn, const GuardedBuffer &input)
 {
     Outcome out;
     std::memset(&out, kFill, sizeof out);
-    out.count = kCountUntouched;
     std::memcpy(input.chars() + input.size() - drawn.input.size(), drawn.input.data(), drawn.input.size());
     const std::size_t length = drawn.input.size();
     const char *format = drawn.format.c_str();
@@ -394,19 +417,19 @@ Outcome RunOurs(const Case &drawn, const GuardedBuffer &input)
     void *b = out.dest[1];
     const bool textA = drawn.fields[0].kind == Kind::kText;
     if (drawn.fieldCount == 1) {
-        out.result = textA ? ScanOurs(input, length, format, a, kTextSize, &out.count)
-                           : ScanOurs(input, length, format, a, &out.count);
+        out.result = textA ? ScanOurs(input, length, format, a, kTextSize, out.count)
+                           : ScanOurs(input, length, format, a, out.count);
         return out;
     }
     const bool textB = drawn.fields[1].kind == Kind::kText;
     if (textA && textB) {
-        out.result = ScanOurs(input, length, format, a, kTextSize, b, kTextSize, &out.count);
+        out.result = ScanOurs(input, length, format, a, kTextSize, b, kTextSize, out.count);
     } else if (textA) {
-        out.result = ScanOurs(input, length, format, a, kTextSize, b, &out.count);
+        out.result = ScanOurs(input, length, format, a, kTextSize, b, out.count);
     } else if (textB) {
-        out.result = ScanOurs(input, length, format, a, b, kTextSize, &out.count);
+        out.result = ScanOurs(input, length, format, a, b, kTextSize, out.count);
     } else {
-        out.result = ScanOurs(input, length, format, a, b, &out.count);
+        out.result = ScanOurs(input, length, format, a, b, out.count);
     }
     return out;
 }
@@ -415,12 +438,11 @@ Outcome RunReference(const Case &drawn)
 {
     Outcome out;
     std::memset(&out, kFill, sizeof out);
-    out.count = kCountUntouched;
     const char *format = drawn.format.c_str();
     if (drawn.fieldCount == 1) {
-        out.result = std::sscanf(drawn.input.c_str(), format, out.dest[0], &out.count);
+        out.result = std::sscanf(drawn.input.c_str(), format, out.dest[0], out.count);
     } else {
-        out.result = std::sscanf(drawn.input.c_str(), format, out.dest[0], out.dest[1], &out.count);
+        out.result = std::sscanf(drawn.input.c_str(), format, out.dest[0], out.dest[1], out.count);
     }
     return out;
 }
@@ -443,8 +465,12 @@ std::string Escaped(const std::string &bytes)
 
 std::string Describe(const Outcome &out, int fieldCount)
 {
-    std::string text = "result " + std::to_string(out.result) + ", %n " + std::to_string(out.count);
+    std::string text = "result " + std::to_string(out.result) + ", %n ";
     char hex[4];
+    for (const unsigned char byte : out.count) {
+        std::snprintf(hex, sizeof hex, "%02X", byte);
+        text += hex;
+    }
     for (int i = 0; i < fieldCount; ++i) {
         text += ", dest" + std::to_string(i) + " ";
         for (std::size_t j = 0; j < 24; ++j) {
@@ -464,7 +490,7 @@ void Compare(bool integers, std::uint64_t seed, int cases)
         const Case drawn = DrawCase(random, integers);
         const Outcome ours = RunOurs(drawn, input);
         const Outcome reference = RunReference(drawn);
-        if (ours.result != reference.result || ours.count != reference.count ||
+        if (ours.result != reference.result || std::memcmp(ours.count, reference.count, sizeof ours.count) != 0 ||
             std::memcmp(ours.dest, reference.dest, sizeof ours.dest) != 0) {
             ++mismatches;
             ADD_FAILURE() << "case " << i << ": format \"" << Escaped(drawn.format) << "\", input \""

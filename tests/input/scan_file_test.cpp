@@ -106,6 +106,7 @@ const PositionCase kPositionCases[] = {
     {"mark alone", kMark, 0, "%d", -1, kUntouched, kUntouched, 3, EOF},
     {"mark then white space", kMark + " ", 0, "%d", -1, kUntouched, kUntouched, 4, EOF},
     {"mark after 0 is delivered", "1" + kMark + "23", 1, "%d", 0, kUntouched, kUntouched, 1, 0xEF},
+    {"one mark byte is delivered", "\xEF", 0, "%d", 0, kUntouched, kUntouched, 0, 0xEF},
     {"two mark bytes are delivered", "\xEF\xBB", 0, "%d", 0, kUntouched, kUntouched, 0, 0xEF},
     {"other third byte is delivered", "\xEF\xBB\xBE" "7", 0, "%d", 0, kUntouched, kUntouched, 0, 0xEF},
     {"mark bytes reach a %c", "\xEF\xBB" "9", 0, "%*2c%d", 1, 9, kUntouched, 3, EOF},
@@ -146,6 +147,12 @@ TEST(ScanFile, NullArgumentsReadNothing)
     EXPECT_EQ(fscanf_s(file.get(), nullptr, &value), -1);
     EXPECT_EQ(ScanFileList(nullptr, "%d", &value), -1);
     EXPECT_EQ(ScanStdinList(nullptr, &value), -1);
+    // No standard input at all.
+    FILE *const saved = stdin;
+    stdin = nullptr;
+    const int withoutStdin = ScanStdinList("%d", &value);
+    stdin = saved;
+    EXPECT_EQ(withoutStdin, -1);
     EXPECT_EQ(value, kUntouched);
     EXPECT_EQ(std::ftell(file.get()), 0);
     EXPECT_EQ(RestOf(file.get()), "42");
