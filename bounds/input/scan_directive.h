@@ -79,7 +79,13 @@ wchar_t SecScanWideChar(SecScanStream *stream, SecScanDirective *directive, int 
 
 // The float text: start, append, and wipe at the end of a scan.  The wipe
 // returns false when a wipe did not report success.
-void SecInitFloatText(SecFloatText *text);
+inline void SecInitFloatText(SecFloatText *text)
+{
+    text->capacity = SCAN_FLOAT_LOCAL_SIZE;
+    text->length = 0;
+    text->text = text->local;
+    text->heap = nullptr;
+}
 int SecUpdateFloatString(int ch, SecFloatText *text);
 bool SecWipeFloatText(SecFloatText *text);
 

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "scan_directive.h"
+#include "scan_float_exact.h"
 
 namespace {
 
@@ -96,6 +97,19 @@ int SecCollectFloat(SecScanStream *stream, SecScanDirective *d, SecFloatText *te
 
 void SecStoreFloat(const SecScanDirective *d, const char *text, void *target)
 {
+    if (d->sizeClass <= 1) {
+        float exact;
+        if (SecExactFloat(text, &exact)) {
+            memcpy(target, &exact, sizeof(exact));
+            return;
+        }
+    } else if (d->sizeClass == 2) {
+        double exact;
+        if (SecExactDouble(text, &exact)) {
+            memcpy(target, &exact, sizeof(exact));
+            return;
+        }
+    }
     // "C" in every category is the C library's built-in locale object, so
     // asking for it costs no allocation; without it the process's own
     // numeric locale is the only one left to convert in.

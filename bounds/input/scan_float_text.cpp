@@ -7,14 +7,6 @@
 
 #include "scan_directive.h"
 
-void SecInitFloatText(SecFloatText *text)
-{
-    text->capacity = SCAN_FLOAT_LOCAL_SIZE;
-    text->length = 0;
-    text->text = text->local;
-    text->heap = nullptr;
-}
-
 int SecUpdateFloatString(int ch, SecFloatText *text)
 {
     text->text[text->length] = static_cast<char>(ch);

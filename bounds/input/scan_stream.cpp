@@ -103,11 +103,8 @@ void SecPutBackFileChar(SecScanStream *stream, int ch)
     }
 }
 
-void SecReleaseStream(SecScanStream *stream)
+void SecReleaseFileStream(SecScanStream *stream)
 {
-    if (!(stream->kind & SCAN_KIND_FILE) || stream->block == nullptr) {
-        return;
-    }
     // Everything read was consumed and the file is at its end already.
     if (!(stream->remaining <= 0 && feof(stream->file))) {
         // One seek lands where the two-step move (start, then start plus

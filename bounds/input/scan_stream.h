@@ -26,7 +26,16 @@ constexpr int SCAN_BLOCK_BUFFER_SIZE = 1029;
 
 int SecGetFileChar(SecScanStream *stream);
 void SecPutBackFileChar(SecScanStream *stream, int ch);
-void SecReleaseStream(SecScanStream *stream);
+void SecReleaseFileStream(SecScanStream *stream);
+
+// The last step of every scan: a file source with a block is moved back to
+// just after what was consumed, and its block freed.
+inline void SecReleaseStream(SecScanStream *stream)
+{
+    if ((stream->kind & SCAN_KIND_FILE) && stream->block != nullptr) {
+        SecReleaseFileStream(stream);
+    }
+}
 
 inline int SecWrapIncrement(int n) { return static_cast<int>(static_cast<unsigned>(n) + 1u); }
 inline int SecWrapDecrement(int n) { return static_cast<int>(static_cast<unsigned>(n) - 1u); }

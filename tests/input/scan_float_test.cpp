@@ -151,10 +151,65 @@ TEST(FloatLocale, PointIsDotInACommaLocale)
     long double extended = 0;
     std::string rest;
     EXPECT_EQ(ScanLeaving(&rest, "1.5 2.25 3.125", "%lf %f %Lf", &value, &single, &extended), 3);
-    std::setlocale(LC_NUMERIC, "C");
     EXPECT_EQ(value, 1.5);
     EXPECT_EQ(single, 2.25f);
     EXPECT_EQ(extended, 3.125L);
+    // Texts too long for an exact short conversion reach the C library.
+    const char *longer = "1.50000000000000000000000000 2.25000000000000000000000000";
+    EXPECT_EQ(ScanLeaving(&rest, longer, "%lf %f", &value, &single), 2);
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(value, 1.5);
+    EXPECT_EQ(single, 2.25f);
+}
+
+} // namespace
+
+namespace {
+
+// Short texts are converted without the C library where that is exact;
+// every value, the sign of zero included, must be the bits that strtof and
+// strtod give.  Texts drawn from a fixed seed cover both sides of every
+// limit of that path (digit counts, powers of ten, integers past 2^24 and
+// 2^53).
+TEST(FloatConversion, AgreesBitForBitWithTheCLibrary)
+{
+    unsigned long long seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&seed](unsigned bound) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<unsigned>((seed >> 33) % bound);
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        if (next(3) == 0) {
+            text += '-';
+        }
+        const unsigned integerDigits = next(21);
+        const unsigned fractionDigits = next(8);
+        for (unsigned k = 0; k < integerDigits; ++k) {
+            text += static_cast<char>('0' + (next(4) == 0 ? 0 : next(10)));
+        }
+        if (fractionDigits > 0 || integerDigits == 0) {
+            text += '.';
+            for (unsigned k = 0; k < fractionDigits + (integerDigits == 0 ? 1 : 0); ++k) {
+                text += static_cast<char>('0' + next(10));
+            }
+        }
+        if (next(2) == 0) {
+            text += 'e';
+            if (next(2) == 0) {
+                text += '-';
+            }
+            text += std::to_string(next(30));
+        }
+        float single = 0;
+        double twice = 0;
+        ASSERT_EQ(ScanString(text.c_str(), "%f", &single), 1) << text;
+        ASSERT_EQ(ScanString(text.c_str(), "%lf", &twice), 1) << text;
+        const float expectedSingle = std::strtof(text.c_str(), nullptr);
+        const double expectedTwice = std::strtod(text.c_str(), nullptr);
+        ASSERT_EQ(std::memcmp(&single, &expectedSingle, sizeof(single)), 0) << text;
+        ASSERT_EQ(std::memcmp(&twice, &expectedTwice, sizeof(twice)), 0) << text;
+    }
 }
 
 } // namespace
