@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "guarded_buffer.h"
 #include "scan_string.h"
 
@@ -225,6 +229,60 @@ TEST(ScanStream, RemainingStopsFallingAtIntMin)
     EXPECT_EQ(scan("%d", &value), SCAN_INPUT_END);
     EXPECT_EQ(scan("%d", &value), SCAN_INPUT_END);
     EXPECT_EQ(stream.remaining, INT_MIN);
+}
+
+int ScanRecord(SecScanStream *stream, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = SecInputS(stream, format, args);
+    va_end(args);
+    return result;
+}
+
+// A file record built by outside code: the block is read, the record keeps
+// where the file started and what was taken, and the release frees the
+// block and moves the file to just after what the scan consumed.
+TEST(ScanStream, FileRecordThroughItsStates)
+{
+    std::FILE *file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fputs("xx12345 678", file);
+    std::fseek(file, 2, SEEK_SET);
+    SecScanStream stream = {};
+    stream.kind = SCAN_KIND_FILE;
+    stream.file = file;
+    int value = 0;
+    EXPECT_EQ(ScanRecord(&stream, "%d", &value), 1);
+    EXPECT_EQ(value, 12345);
+    EXPECT_EQ(stream.kind, SCAN_KIND_FILE | SCAN_BLOCK_LOADED);
+    EXPECT_EQ(stream.startPos, 2);
+    EXPECT_EQ(stream.taken, 5);
+    EXPECT_EQ(stream.block, nullptr);
+    EXPECT_EQ(std::ftell(file), 7);
+    std::fclose(file);
+}
+
+// A file whose position cannot be read becomes a one-character-at-a-time
+// source for the rest of the call and is never repositioned.
+TEST(ScanStream, PipeRecordFallsBackToOneCharacterAtATime)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], "42 rest", 7), 7);
+    close(ends[1]);
+    std::FILE *reader = fdopen(ends[0], "r");
+    ASSERT_NE(reader, nullptr);
+    SecScanStream stream = {};
+    stream.kind = SCAN_KIND_FILE;
+    stream.file = reader;
+    int value = 0;
+    EXPECT_EQ(ScanRecord(&stream, "%d", &value), 1);
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(stream.kind, SCAN_KIND_STDIN);
+    EXPECT_EQ(stream.block, nullptr);
+    EXPECT_EQ(std::fgetc(reader), ' ');
+    std::fclose(reader);
 }
 
 } // namespace
