@@ -19,6 +19,9 @@
 //   %lc, %ls width and precision  counted in wide characters  counted in bytes
 //   size letters I I32 I64 w N    accepted                    not in the standard
 //   q, Z, L on an integer         q = ll, Z = z, L = ll       not in the standard (L)
+//     (I, I32, I64, N, q, Z and L are still checked: each drawn format is
+//     also written with them in place of the standard letters they match,
+//     and the engine must print the C library's text for it)
 //   two size letters ("hl")       marks add up                undefined
 //   width or precision > 214748369  invalid format, -1        up to INT_MAX
 //   '*' magnitude > 214748360     invalid format, -1          up to INT_MAX
@@ -104,6 +107,7 @@ constexpr std::size_t kMaxArgs = 5;
 
 struct Case {
     std::string format;
+    std::string alias; // the same format with the engine's own size letters
     std::vector<Arg> args;
 };
 
@@ -210,6 +214,30 @@ void AppendLiteral(Random &random, std::string &format)
     }
 }
 
+// Size letters of the engine's own that take and print the value exactly as
+// the standard letter does: I64, I, q and L read 64 bits, as ll, l, j, z and
+// t do here; Z is z; I32 and N change nothing.
+std::string AliasOf(Random &random, const std::string &size, bool integer)
+{
+    if (!integer) {
+        return "N";
+    }
+    if (size == "ll") {
+        static const char *const kLongLong[] = {"I64", "I", "q", "L"};
+        return random.Pick(kLongLong);
+    }
+    if (size == "l" || size == "j" || size == "t" || size == "z") {
+        static const char *const kLong[] = {"I64", "I", "Z"};
+        const std::string alias = random.Pick(kLong);
+        return alias == "Z" && size != "z" ? "I64" : alias;
+    }
+    if (size.empty()) {
+        static const char *const kInt[] = {"I32", "N", "NI32"};
+        return random.Pick(kInt);
+    }
+    return "N" + size; // hh, h
+}
+
 // One directive in standard order, with the arguments it takes; false when
 // they would not fit in the remaining argument slots.
 bool AppendDirective(Random &random, Case &c)
@@ -260,7 +288,8 @@ bool AppendDirective(Random &random, Case &c)
         }
     }
 
-    std::string size = integer ? random.Pick(kSizes) : "";
+    const std::string size = integer ? random.Pick(kSizes) : "";
+    std::string alias = text + AliasOf(random, size, integer) + conversion;
     text += size;
     text += conversion;
 
@@ -289,6 +318,7 @@ bool AppendDirective(Random &random, Case &c)
         return false;
     }
     c.format += text;
+    c.alias += alias;
     c.args.insert(c.args.end(), args.begin(), args.end());
     return true;
 }
@@ -297,19 +327,21 @@ Case DrawCase(Random &random)
 {
     Case c;
     const unsigned directives = 1 + random.Below(4);
-    AppendLiteral(random, c.format);
-    for (unsigned i = 0; i < directives; ++i) {
-        if (!AppendDirective(random, c)) {
+    for (unsigned i = 0;; ++i) {
+        std::string literal;
+        AppendLiteral(random, literal);
+        c.format += literal;
+        c.alias += literal;
+        if (i == directives || !AppendDirective(random, c)) {
             break;
         }
-        AppendLiteral(random, c.format);
     }
     return c;
 }
 
 // ------------------------------------------------------------------ calls
 
-enum class Entry { Reference, Engine, Truncated, Counted };
+enum class Entry { Reference, Engine, Aliased, Truncated, Counted };
 
 const char *EntryName(Entry entry)
 {
@@ -318,6 +350,8 @@ const char *EntryName(Entry entry)
         return "vsnprintf";
     case Entry::Engine:
         return "SecVsnprintfImpl";
+    case Entry::Aliased:
+        return "SecVsnprintfImpl with the engine's size letters";
     case Entry::Truncated:
         return "snprintf_truncated_s";
     case Entry::Counted:
@@ -383,7 +417,7 @@ int RunWithArgs(const Case &c, std::size_t next, Call &call, Values... values)
             }
         }
     }
-    return CallOnce(call, c.format.c_str(), values...);
+    return CallOnce(call, call.entry == Entry::Aliased ? c.alias.c_str() : c.format.c_str(), values...);
 }
 
 void Run(const Case &c, Call &call)
@@ -409,6 +443,7 @@ Expected ExpectedFor(const Call &call, std::size_t n)
     case Entry::Reference:
         break;
     case Entry::Engine:
+    case Entry::Aliased:
         if (n < size) {
             return {static_cast<int>(n), n, true, n + 1};
         }
@@ -461,7 +496,9 @@ std::string Compared(const Case &c, const Call &call, const std::string &referen
     }
     return std::string(EntryName(call.entry)) + " destSize " + std::to_string(call.destSize) +
            (call.entry == Entry::Counted ? " count " + std::to_string(call.count) : std::string()) + ": " +
-           problem + "\n  " + Described(c) + "\n  C library: " + Escaped(reference.data(), reference.size()) +
+           problem + "\n  " + Described(c) +
+           (call.entry == Entry::Aliased ? "\n  as " + Escaped(c.alias.data(), c.alias.size()) : std::string()) +
+           "\n  C library: " + Escaped(reference.data(), reference.size()) +
            " (" + std::to_string(reference.size()) + ")\n  expected:  " +
            Escaped(expectedText.data(), expectedText.size()) + " then untouched from " +
            std::to_string(want.writable) + "\n  actual:    " +
@@ -487,6 +524,7 @@ std::vector<std::string> Checked(Random &random, const Case &c)
     const std::size_t drawn = 1 + random.Below(static_cast<unsigned>(n + 1));
     const std::size_t sizes[] = {kBufferSize, n + 1, n == 0 ? 1 : n, drawn};
     calls.clear();
+    calls.push_back({Entry::Aliased, kBufferSize, 0, 0, {}});
     for (const std::size_t size : sizes) {
         calls.push_back({Entry::Engine, size, 0, 0, {}});
         calls.push_back({Entry::Truncated, size, 0, 0, {}});
@@ -528,7 +566,7 @@ TEST(PrintDifferential, AgreesWithTheCLibraryWholeAndCut)
 // stray write, or a silent engine would pass.
 TEST(PrintDifferential, ComparisonCatchesEachKindOfFault)
 {
-    const Case c{"%d", {{ArgKind::Int, 42, nullptr, -1}}};
+    const Case c{"%d", "%I32d", {{ArgKind::Int, 42, nullptr, -1}}};
     const std::string reference = "42";
     Call call{Entry::Truncated, 8, 0, 2, {}};
     std::memset(call.bytes, kUntouched, sizeof call.bytes);
