@@ -33,9 +33,13 @@ enum : uint32_t {
 inline constexpr uint32_t SEC_MARKS_64_BIT_VALUE =
     SEC_MARK_LONG | SEC_MARK_LONG_LONG | SEC_MARK_64_BIT | SEC_MARK_PTRDIFF | SEC_MARK_SIZE_TYPE | SEC_MARK_INTMAX;
 
-// Largest text of one conversion, and the buffer that holds it: integer
-// digits end just before its last byte and grow towards its start.
+// Largest text of one conversion.  The conversion buffer that holds it
+// (integer digits ending just before its last byte, a single character, or
+// a floating-point result) has one byte more.  It lives beside the record
+// rather than in it: the record's fields can then stay in registers, since
+// no pointer into the record is ever formed.
 inline constexpr int SEC_CONVERSION_TEXT_MAX = 512;
+inline constexpr int SEC_CONVERSION_BUFFER_SIZE = SEC_CONVERSION_TEXT_MAX + 1;
 
 struct SecPrintDirective {
     uint32_t flags;
@@ -51,7 +55,6 @@ struct SecPrintDirective {
     char prefix[2];
     int prefixLength;
     int fill;
-    alignas(wchar_t) char buffer[SEC_CONVERSION_TEXT_MAX + 1];
 };
 
 #endif

@@ -6,11 +6,13 @@
 
 #include "kxbounds.h"
 #include "print_directive.h"
+#include "print_engine.h"
 #include "print_field.h"
 #include "print_float.h"
 #include "print_grammar.h"
 #include "print_integer.h"
 #include "print_output.h"
+#include "print_plain.h"
 #include "print_text.h"
 
 namespace {
@@ -165,12 +167,21 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
     }
 }
 
-[[gnu::always_inline]] inline void SecConvert(SecPrintOutput *out, SecPrintDirective *d, char letter, va_list *ap)
+// Every conversion, out of line.  It is handed the decoded fields one by
+// one, not the walk's directive record: that record then never has its
+// address taken and stays in registers, and no copy of it is made.
+[[gnu::noinline]] void SecConvert(SecPrintOutput *out, uint32_t flags, int width, int precision, char letter,
+                                  char *buffer, va_list *ap)
 {
+    SecPrintDirective directive = {};
+    directive.flags = flags;
+    directive.width = width;
+    directive.precision = precision;
+    SecPrintDirective *const d = &directive;
     switch (letter) {
     case 'c':
     case 'C':
-        SecRenderCharacter(d, letter, ap);
+        SecRenderCharacter(d, buffer, letter, ap);
         break;
     case 's':
     case 'S':
@@ -182,21 +193,30 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
     case 'F':
     case 'g':
     case 'G':
-        SecRenderFloat(out, d, letter, ap);
+    {
+        SecRenderFloat(out, d, buffer, letter, ap);
         return;
-    default:
-        SecRenderInteger(d, letter, ap);
+    }
+    default: {
+        SecIntegerText number;
+        if (SecRenderInteger(d, letter, ap, &number)) {
+            SecWriteIntegerField(out, d, buffer, &number);
+            return;
+        }
         break;
+    }
     }
     SecWriteField(out, d);
 }
 
-// The engine proper, for arguments already tested.
-[[gnu::always_inline]] inline int SecFormat(char *dest, int size, const char *format, va_list *ap)
+} // namespace
+
+int SecFormatList(char *dest, size_t size, const char *format, va_list *ap)
 {
-    SecPrintOutput out = {dest, dest, size, 0};
-    SecPrintDirective d;
-    memset(&d, 0, sizeof d);
+    SecPrintOutput out = {dest, dest, static_cast<int>(size), 0};
+    SecPrintDirective d = {};
+    alignas(wchar_t) char buffer[SEC_CONVERSION_BUFFER_SIZE];
+    SecClearRecord(buffer, sizeof buffer);
     d.radix = 10;
     d.digits = kSecDigitsUpper;
 
@@ -205,9 +225,17 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
         const unsigned previousState = state;
         state = SecNextPrintState(kSecPrintGrammar[*p], static_cast<unsigned char>(previousState));
         switch (state) {
-        case SEC_STATE_ORDINARY:
-            SecPutByte(&out, static_cast<char>(*p));
+        case SEC_STATE_ORDINARY: {
+            // From the ordinary state only '%' leads elsewhere, so the
+            // look-ups along a run of text do not wait on one another, and
+            // the run is put at once.
+            const unsigned char *run = p;
+            while (p[1] != '\0' && SecNextPrintState(kSecPrintGrammar[p[1]], SEC_STATE_ORDINARY) == SEC_STATE_ORDINARY) {
+                ++p;
+            }
+            SecPutText(&out, reinterpret_cast<const char *>(run), static_cast<size_t>(p - run) + 1);
             break;
+        }
         case SEC_STATE_PERCENT:
             SecBeginDirective(&d);
             break;
@@ -234,7 +262,11 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
             }
             break;
         case SEC_STATE_CONVERSION:
-            SecConvert(&out, &d, static_cast<char>(*p), ap);
+            if (!SecConvertPlain(&out, &d, buffer, static_cast<char>(*p), ap)) {
+                SecPrintOutput shared = out;
+                SecConvert(&shared, d.flags, d.width, d.precision, static_cast<char>(*p), buffer, ap);
+                out = shared;
+            }
             break;
         default:
             goto invalid;
@@ -261,8 +293,6 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
     return PRINT_ERROR;
 }
 
-} // namespace
-
 extern "C" KX_PUBLIC int SecVsnprintfImpl(char *dest, size_t size, const char *format, va_list args)
 {
     // Exported, so outside code may pass what the print functions never do.
@@ -271,7 +301,7 @@ extern "C" KX_PUBLIC int SecVsnprintfImpl(char *dest, size_t size, const char *f
     }
     va_list ap;
     va_copy(ap, args);
-    const int result = SecFormat(dest, static_cast<int>(size), format, &ap);
+    const int result = SecFormatList(dest, size, format, &ap);
     va_end(ap);
     return result;
 }

@@ -60,7 +60,7 @@ int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, ...)
     return result;
 }
 
-void SecRenderFloat(SecPrintOutput *out, SecPrintDirective *d, char letter, va_list *ap)
+void SecRenderFloat(SecPrintOutput *out, const SecPrintDirective *d, char *buffer, char letter, va_list *ap)
 {
     int precision = d->precision;
     if ((letter == 'g' || letter == 'G') && precision == 0) {
@@ -94,7 +94,7 @@ void SecRenderFloat(SecPrintOutput *out, SecPrintDirective *d, char letter, va_l
         needed = d->width + 2;
     }
 
-    char *result = d->buffer;
+    char *result = buffer;
     char *heapResult = nullptr;
     if (needed > SEC_CONVERSION_TEXT_MAX) {
         heapResult = static_cast<char *>(malloc(static_cast<size_t>(needed)));
@@ -112,7 +112,7 @@ void SecRenderFloat(SecPrintOutput *out, SecPrintDirective *d, char letter, va_l
     // A text that did not fit the reserve (which no formatter should make)
     // is dropped whole rather than written cut.
     if (length > 0 && length < needed) {
-        SecPutText(out, result, length);
+        SecPutText(out, result, static_cast<size_t>(length));
     }
     free(heapResult);
 }

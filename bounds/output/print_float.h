@@ -17,6 +17,7 @@ int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, ...);
 // Takes the value (and nothing else: '*' arguments are already taken) and
 // writes its text.  A precision past its bound or working storage that
 // cannot be had writes nothing, without failing the call.
-void SecRenderFloat(SecPrintOutput *out, SecPrintDirective *d, char letter, va_list *ap);
+// `buffer` is the conversion buffer.
+void SecRenderFloat(SecPrintOutput *out, const SecPrintDirective *d, char *buffer, char letter, va_list *ap);
 
 #endif

@@ -1,7 +1,9 @@
 // Integer and pointer conversions (d i u o x X p): take the argument at the
-// width its marks choose, and render sign or radix prefix and digits into
-// the directive record.  Digits are written backwards so that they end just
-// before the last byte of the conversion buffer.
+// width its marks choose, and work out the sign or radix prefix, the number
+// of digits and the zeros in front of them.  The digits themselves are
+// written backwards from the end of wherever they go: straight into the
+// destination when the whole field fits (see print_field.h), or else into
+// the conversion buffer, ending just before its last byte.
 #ifndef KX_BOUNDS_OUTPUT_PRINT_INTEGER_H
 #define KX_BOUNDS_OUTPUT_PRINT_INTEGER_H
 
@@ -10,6 +12,7 @@
 #include <string.h>
 
 #include <array>
+#include <bit>
 
 #include "print_directive.h"
 
@@ -70,6 +73,60 @@ inline constexpr std::array<char, 200> kSecDecimalPairs = [] {
     return SecPutDecimal32(end, static_cast<uint32_t>(v));
 }
 
+// 10^0 to 10^19: the decimal digit count of v is the number of them that v
+// reaches.
+inline constexpr std::array<uint64_t, 20> kSecPowersOfTen = [] {
+    std::array<uint64_t, 20> powers{};
+    uint64_t power = 1;
+    for (uint64_t &entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// For v of at least 1.  bits * 1233 / 4096 is floor(log10(2^bits)), which
+// is the digit count less one of 2^bits, or of the powers of ten below it.
+[[gnu::always_inline]] inline int SecDecimalDigitCount(uint64_t v)
+{
+    const int bits = std::bit_width(v);
+    const int guess = (bits * 1233) >> 12;
+    return guess + (v >= kSecPowersOfTen[guess] ? 1 : 0);
+}
+
+[[gnu::always_inline]] inline int SecDigitCount(uint64_t v, int radix)
+{
+    if (v == 0) {
+        return 0;
+    }
+    if (radix == 10) {
+        return SecDecimalDigitCount(v);
+    }
+    const int bits = std::bit_width(v);
+    return radix == 16 ? (bits + 3) / 4 : (bits + 2) / 3;
+}
+
+// Writes the digits of v, exactly `count` of them, backwards from `end`.
+[[gnu::always_inline]] inline void SecPutDigits(char *end, uint64_t v, int radix, const char *digits)
+{
+    if (v == 0) {
+        return;
+    }
+    if (radix == 10) {
+        SecPutDecimal(end, v);
+    } else if (radix == 8) {
+        do {
+            *--end = static_cast<char>('0' + (v & 7));
+            v >>= 3;
+        } while (v != 0);
+    } else {
+        do {
+            *--end = digits[v & 15];
+            v >>= 4;
+        } while (v != 0);
+    }
+}
+
 // Reads the argument as the marks say; for the signed conversions also
 // returns the magnitude and sets the negative mark.
 [[gnu::always_inline]] inline uint64_t SecTakeIntegerArgument(SecPrintDirective *d, va_list *ap)
@@ -110,7 +167,20 @@ inline constexpr std::array<char, 200> kSecDecimalPairs = [] {
     return value;
 }
 
-[[gnu::always_inline]] inline void SecRenderInteger(SecPrintDirective *d, char letter, va_list *ap)
+// What an integer conversion renders: `zeros` '0' characters, then the
+// `digitCount` digits of `value` (none for 0).  Together they are the
+// directive's text; the prefix is in the directive.
+struct SecIntegerText {
+    uint64_t value;
+    int digitCount;
+    int zeros;
+};
+
+// Sets up the directive and the text for the letter; returns false for the
+// pointer conversion of a null pointer, whose text "(nil)" is then already
+// the directive's text.
+[[gnu::always_inline]] inline bool SecRenderInteger(SecPrintDirective *d, char letter, va_list *ap,
+                                                    SecIntegerText *number)
 {
     d->digits = kSecDigitsLower;
     d->radix = 16;
@@ -148,26 +218,11 @@ inline constexpr std::array<char, 200> kSecDecimalPairs = [] {
         break;
     }
 
-    uint64_t value = SecTakeIntegerArgument(d, ap);
-    const bool wasZero = value == 0;
-    char *const end = d->buffer + SEC_CONVERSION_TEXT_MAX;
-    char *start = end;
-    if (wasZero) {
+    const uint64_t value = SecTakeIntegerArgument(d, ap);
+    if (value == 0) {
         d->prefixLength = 0;
-    } else if (d->radix == 10) {
-        start = SecPutDecimal(end, value);
-    } else if (d->radix == 8) {
-        do {
-            *--start = static_cast<char>('0' + (value & 7));
-            value >>= 3;
-        } while (value != 0);
-    } else {
-        do {
-            *--start = d->digits[value & 15];
-            value >>= 4;
-        } while (value != 0);
     }
-
+    const int digitCount = SecDigitCount(value, d->radix);
     int minimumDigits = 1;
     if (d->precision >= 0) {
         if ((d->flags & SEC_MARK_POINTER) == 0) {
@@ -175,14 +230,12 @@ inline constexpr std::array<char, 200> kSecDecimalPairs = [] {
         }
         minimumDigits = d->precision < SEC_CONVERSION_TEXT_MAX ? d->precision : SEC_CONVERSION_TEXT_MAX;
     }
-    const int digitCount = static_cast<int>(end - start);
-    if (digitCount < minimumDigits) {
-        start -= minimumDigits - digitCount;
-        memset(start, '0', static_cast<size_t>(minimumDigits - digitCount));
-    }
-    // A full buffer already starts with a '0': no value has 512 digits.
-    if ((d->flags & SEC_MARK_OCTAL_ALTERNATE) && (start == end || *start != '0')) {
-        *--start = '0';
+    int zeros = digitCount < minimumDigits ? minimumDigits - digitCount : 0;
+    // The first digit of a value is never '0', so the octal '0' is needed
+    // unless zeros already lead.  At 512 characters some always do: no value
+    // has that many digits, so the text never outgrows the buffer.
+    if ((d->flags & SEC_MARK_OCTAL_ALTERNATE) && zeros == 0) {
+        zeros = 1;
     }
     if (d->flags & SEC_MARK_SIGNED) {
         if (d->flags & SEC_MARK_NEGATIVE) {
@@ -196,14 +249,30 @@ inline constexpr std::array<char, 200> kSecDecimalPairs = [] {
             d->prefixLength = 1;
         }
     }
-    d->text = start;
-    d->textLength = static_cast<int>(end - start);
     d->textIsWide = 0;
-    if (wasZero && (d->flags & SEC_MARK_POINTER)) {
+    if (value == 0 && (d->flags & SEC_MARK_POINTER)) {
         d->text = "(nil)";
         d->textLength = 5;
         d->flags &= ~SEC_MARK_ZERO;
+        return false;
     }
+    number->value = value;
+    number->digitCount = digitCount;
+    number->zeros = zeros;
+    d->textLength = zeros + digitCount;
+    return true;
+}
+
+// Renders the text into the conversion buffer, for fields that do not fit
+// whole and are written through the puts; returns where it starts.
+[[gnu::noinline]] inline const char *SecRenderIntegerInBuffer(char *buffer, SecIntegerText number, int radix,
+                                                              const char *digits)
+{
+    char *const end = buffer + SEC_CONVERSION_TEXT_MAX;
+    SecPutDigits(end, number.value, radix, digits);
+    char *const start = end - number.digitCount - number.zeros;
+    memset(start, '0', static_cast<size_t>(number.zeros));
+    return start;
 }
 
 #endif

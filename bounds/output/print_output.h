@@ -19,6 +19,7 @@
 
 #include "wide_access.h"
 
+
 struct SecPrintOutput {
     char *start;
     char *cursor;
@@ -55,6 +56,16 @@ struct SecPrintOutput {
     }
 }
 
+// Clears a record through the C library's memset, which uses the widest
+// stores the processor has.  The size is hidden from the compiler, which
+// would otherwise expand the clear inline with narrower stores or a string
+// instruction that costs more to start than the whole call.
+[[gnu::always_inline]] inline void SecClearRecord(void *record, size_t size)
+{
+    __asm__("" : "+r"(size));
+    memset(record, 0, size);
+}
+
 // Fields are mostly a few spaces or zeros: a short loop beats a call.
 [[gnu::always_inline]] inline void SecFillBytes(char *to, char byte, size_t n)
 {
@@ -78,14 +89,14 @@ struct SecPrintOutput {
     SecMarkOutputFailed(out);
 }
 
-// n is at most 0x7FFFFFFF (a text length or a fill), so it fits the room.
-[[gnu::always_inline]] inline void SecPutText(SecPrintOutput *out, const char *text, int n)
+[[gnu::always_inline]] inline void SecPutText(SecPrintOutput *out, const char *text, size_t n)
 {
-    if (__builtin_expect(out->room >= n, 1)) {
-        SecCopyBytes(out->cursor, text, static_cast<size_t>(n));
+    // n fits the room, so it fits an int too.
+    if (__builtin_expect(out->room >= 0 && static_cast<size_t>(out->room) >= n, 1)) {
+        SecCopyBytes(out->cursor, text, n);
         out->cursor += n;
-        out->room -= n;
-        out->count += n;
+        out->room -= static_cast<int>(n);
+        out->count += static_cast<int>(n);
         return;
     }
     if (out->room > 0) {

@@ -15,21 +15,21 @@ inline constexpr wchar_t kSecNullWideText[] = L"(null)";
 
 inline constexpr uint32_t SEC_MARKS_CHARACTER_WIDTH = SEC_MARK_SHORT | SEC_MARK_LONG | SEC_MARK_WIDE;
 
-[[gnu::always_inline]] inline void SecRenderCharacter(SecPrintDirective *d, char letter, va_list *ap)
+[[gnu::always_inline]] inline void SecRenderCharacter(SecPrintDirective *d, char *buffer, char letter, va_list *ap)
 {
     if (letter == 'C' && (d->flags & SEC_MARKS_CHARACTER_WIDTH) == 0) {
         d->flags |= SEC_MARK_WIDE;
     }
     const int value = va_arg(*ap, int);
     d->flags &= ~SEC_MARK_ZERO;
-    d->text = d->buffer;
+    d->text = buffer;
     d->textLength = 1;
     if (d->flags & (SEC_MARK_LONG | SEC_MARK_WIDE)) {
         const auto wide = static_cast<wchar_t>(value);
-        memcpy(d->buffer, &wide, sizeof wide);
+        memcpy(buffer, &wide, sizeof wide);
         d->textIsWide = 1;
     } else {
-        d->buffer[0] = static_cast<char>(value);
+        buffer[0] = static_cast<char>(value);
         d->textIsWide = 0;
     }
 }

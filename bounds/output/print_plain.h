@@ -1,0 +1,129 @@
+// The fast path for the directives most formats are made of: d i u o x X
+// and s with at most '-', '0', a width and 'l'-like sizes, and no
+// precision.  It renders exactly what the general conversions would, with
+// a fraction of their decisions; every other directive returns false here
+// before any argument is taken.
+#ifndef KX_BOUNDS_OUTPUT_PRINT_PLAIN_H
+#define KX_BOUNDS_OUTPUT_PRINT_PLAIN_H
+
+#include <stdarg.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "kxbounds.h"
+#include "print_directive.h"
+#include "print_integer.h"
+#include "print_output.h"
+#include "print_text.h"
+
+// Marks that need the general conversions.
+inline constexpr uint32_t SEC_MARKS_NOT_PLAIN = SEC_MARK_SIGN | SEC_MARK_SPACE | SEC_MARK_ALTERNATE | SEC_MARK_SHORT |
+                                               SEC_MARK_CHAR | SEC_MARK_WIDE | SEC_MARK_LONG_DOUBLE;
+
+// <left padding><sign><zero padding><digits><right padding>, written in
+// place when the field fits whole, and through the puts when it does not.
+[[gnu::always_inline]] inline void SecWritePlainInteger(SecPrintOutput *out, uint32_t flags, int width, bool negative,
+                                                        uint64_t value, int radix, const char *digits, char *buffer)
+{
+    const int digitCount = value == 0 ? 1 : SecDigitCount(value, radix);
+    const int length = digitCount + (negative ? 1 : 0);
+    const int fill = width > length ? width - length : 0;
+    const uint32_t padding = flags & (SEC_MARK_LEFT | SEC_MARK_ZERO);
+    if (__builtin_expect(out->room >= fill + length, 1)) {
+        char *at = out->cursor;
+        if (padding == 0) {
+            SecFillBytes(at, ' ', static_cast<size_t>(fill));
+            at += fill;
+        }
+        if (negative) {
+            *at++ = '-';
+        }
+        if (padding == SEC_MARK_ZERO) {
+            SecFillBytes(at, '0', static_cast<size_t>(fill));
+            at += fill;
+        }
+        at += digitCount;
+        at[-1] = '0'; // the digit of 0; any other value writes over it
+        SecPutDigits(at, value, radix, digits);
+        if (padding & SEC_MARK_LEFT) {
+            SecFillBytes(at, ' ', static_cast<size_t>(fill));
+            at += fill;
+        }
+        out->count += static_cast<int>(at - out->cursor);
+        out->room -= static_cast<int>(at - out->cursor);
+        out->cursor = at;
+        return;
+    }
+    char *const end = buffer + SEC_CONVERSION_TEXT_MAX;
+    end[-1] = '0';
+    SecPutDigits(end, value, radix, digits);
+    if (padding == 0) {
+        SecPutRepeated(out, ' ', fill);
+    }
+    if (negative) {
+        SecPutByte(out, '-');
+    }
+    if (padding == SEC_MARK_ZERO) {
+        SecPutRepeated(out, '0', fill);
+    }
+    SecPutText(out, end - digitCount, static_cast<size_t>(digitCount));
+    if ((padding & SEC_MARK_LEFT) && out->count >= 0) {
+        SecPutRepeated(out, ' ', fill);
+    }
+}
+
+[[gnu::always_inline]] inline void SecWritePlainString(SecPrintOutput *out, uint32_t flags, int width, const char *text)
+{
+    // Bounded at MAX_STR_LEN, as in the general conversion.
+    const size_t length = strnlen(text, MAX_STR_LEN);
+    const int fill = static_cast<size_t>(width) > length ? width - static_cast<int>(length) : 0;
+    if (fill > 0 && (flags & SEC_MARK_LEFT) == 0) {
+        SecPutRepeated(out, ' ', fill);
+    }
+    SecPutText(out, text, length);
+    if (fill > 0 && (flags & SEC_MARK_LEFT) && out->count >= 0) {
+        SecPutRepeated(out, ' ', fill);
+    }
+}
+
+[[gnu::always_inline]] inline bool SecConvertPlain(SecPrintOutput *out, const SecPrintDirective *d, char *buffer,
+                                                   char letter, va_list *ap)
+{
+    const uint32_t flags = d->flags;
+    if ((flags & SEC_MARKS_NOT_PLAIN) != 0 || d->precision >= 0) {
+        return false;
+    }
+    const bool wideValue = (flags & SEC_MARKS_64_BIT_VALUE) != 0;
+    switch (letter) {
+    case 'd':
+    case 'i': {
+        const int64_t value = wideValue ? va_arg(*ap, int64_t) : va_arg(*ap, int);
+        const bool negative = value < 0;
+        const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+        SecWritePlainInteger(out, flags, d->width, negative, magnitude, 10, kSecDigitsLower, buffer);
+        return true;
+    }
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X': {
+        const uint64_t value = wideValue ? va_arg(*ap, uint64_t) : va_arg(*ap, unsigned int);
+        const int radix = letter == 'u' ? 10 : letter == 'o' ? 8 : 16;
+        const char *digits = letter == 'X' ? kSecDigitsUpper : kSecDigitsLower;
+        SecWritePlainInteger(out, flags, d->width, false, value, radix, digits, buffer);
+        return true;
+    }
+    case 's': {
+        if (flags & SEC_MARK_LONG) {
+            return false;
+        }
+        const char *text = va_arg(*ap, const char *);
+        SecWritePlainString(out, flags, d->width, text != nullptr ? text : kSecNullText);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+#endif
