@@ -18,7 +18,7 @@
 //   %C, %S                        wide character / string     not in the standard
 //   %lc, %ls width and precision  counted in wide characters  counted in bytes
 //   size letters I I32 I64 w N    accepted                    not in the standard
-//   q, Z, L on an integer         q = ll, Z = z, L = ll       not in the standard (L)
+//   q, Z, L on an integer         q and L as ll, Z as z       not in the standard
 //     (I, I32, I64, N, q, Z and L are still checked: each drawn format is
 //     also written with them in place of the standard letters they match,
 //     and the engine must print the C library's text for it)
