@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -197,8 +199,9 @@ const BoundaryCase kBoundaryCases[] = {
 TEST(ScanFile, FieldAcrossBlockBoundary)
 {
     for (const BoundaryCase &row : kBoundaryCases) {
-        for (long offset = -6; offset <= 1; ++offset) {
-            // The nine digits start `offset` bytes from the boundary.
+        for (long offset = -10; offset <= 1; ++offset) {
+            // The nine digits start `offset` bytes from the boundary: at -9
+            // the space after them is the first byte of the next block.
             const long fieldAt = row.boundary + offset;
             std::string content = row.lead;
             content.append(static_cast<size_t>(fieldAt) - content.size(), ' ');
@@ -214,6 +217,29 @@ TEST(ScanFile, FieldAcrossBlockBoundary)
             EXPECT_EQ(RestOf(file.get()), " tail") << row.what << " " << offset;
         }
     }
+}
+
+// A multibyte character whose bytes lie in two blocks is still one wide
+// character: its later bytes are read after the refill.
+TEST(ScanFile, WideCharacterAcrossBlockBoundary)
+{
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    // From position 0 the second block starts at offset 1027.
+    for (long at = 1023; at <= 1027; ++at) {
+        std::string content(static_cast<size_t>(at), ' ');
+        content += "\xE2\x82\xAC\xC3\xA9z rest"; // U+20AC U+00E9 'z'
+        TempFile file(content);
+        wchar_t dest[8];
+        std::wmemset(dest, L'#', 8);
+        EXPECT_EQ(fscanf_s(file.get(), "%ls", dest, 8u), 1) << at;
+        EXPECT_EQ(dest[0], L'\x20AC') << at;
+        EXPECT_EQ(dest[1], L'\xE9') << at;
+        EXPECT_EQ(dest[2], L'z') << at;
+        EXPECT_EQ(dest[3], L'\0') << at;
+        EXPECT_EQ(RestOf(file.get()), " rest") << at;
+    }
+    std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 // A word longer than a whole block, read into a destination of its size.
