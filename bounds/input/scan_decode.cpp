@@ -1,7 +1,5 @@
 // Directive decoding: flags, width and size prefixes between '%' and the
 // conversion character.
-#include <string.h>
-
 #include "scan_directive.h"
 
 namespace {
@@ -15,16 +13,6 @@ bool IsWide64Letter(unsigned char c)
 }
 
 } // namespace
-
-void SecResetDirective(SecScanDirective *directive)
-{
-    const int current = directive->current;
-    const int readCount = directive->readCount;
-    memset(directive, 0, sizeof(*directive));
-    directive->current = current;
-    directive->readCount = readCount;
-    directive->sizeClass = 1;
-}
 
 int SecDecodeScanFlag(const char **format, SecScanDirective *directive)
 {

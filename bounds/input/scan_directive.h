@@ -51,7 +51,7 @@ struct SecScanState {
     SecScanStream *stream;
     SecScanDirective directive;
     const unsigned char *format; // on the conversion character while converting
-    va_list *args;
+    size_t textSize; // the size argument of a text destination
     int assigned;       // fields converted and stored
     int completed;      // conversion directives that finished, %n included
     bool formatError;
@@ -65,8 +65,25 @@ struct SecScanState {
 // above 214748369), leaving *format where it was.
 int SecDecodeScanFlag(const char **format, SecScanDirective *directive);
 
-// Clears a directive record as the engine does at every '%'.
-void SecResetDirective(SecScanDirective *directive);
+// Clears a directive record as the engine does at every '%': every field
+// from value64 on, with sizeClass 1; current and readCount carry over.
+inline void SecResetDirective(SecScanDirective *directive)
+{
+    directive->value64 = 0;
+    directive->value = 0;
+    directive->sizeClass = 1;
+    directive->use64 = 0;
+    directive->minus = 0;
+    directive->overflow = 0;
+    directive->target = nullptr;
+    directive->targetRoom = 0;
+    directive->width = 0;
+    directive->hasWidth = 0;
+    directive->conv = 0;
+    directive->convWritten = 0;
+    directive->charKind = 0;
+    directive->suppressed = 0;
+}
 
 int SecInputText(SecScanState *state);
 int SecInputInteger(SecScanState *state);

@@ -31,9 +31,48 @@ void SecStoreReadCount(void *target, int sizeClass, int readCount)
     }
 }
 
-// One directive, from the '%' at state->format.  Unless the scan stops, the
-// format is left on the directive's last character.
-int SecRunDirective(SecScanState *state)
+// What a directive does, as its conversion letter says.  The classes that
+// store take their destination from the argument list (text also its size).
+enum SecDirectiveClass {
+    SCAN_CLASS_LITERAL,
+    SCAN_CLASS_COUNT,
+    SCAN_CLASS_TEXT,
+    SCAN_CLASS_INTEGER,
+    SCAN_CLASS_POINTER,
+    SCAN_CLASS_FLOAT,
+};
+
+// The class of each conversion letter with bit 0x20 set; every byte not
+// listed is matched literally.
+struct SecClassTable {
+    unsigned char of[256];
+};
+
+constexpr SecClassTable SecMakeClassTable()
+{
+    SecClassTable table = {};
+    const char *letters[] = {"cs{", "diouX", "p", "efg", "n"};
+    const SecDirectiveClass classes[] = {SCAN_CLASS_TEXT, SCAN_CLASS_INTEGER, SCAN_CLASS_POINTER, SCAN_CLASS_FLOAT,
+                                         SCAN_CLASS_COUNT};
+    for (int group = 0; group < 5; ++group) {
+        for (const char *p = letters[group]; *p != '\0'; ++p) {
+            table.of[static_cast<unsigned char>(*p | 0x20)] = static_cast<unsigned char>(classes[group]);
+        }
+    }
+    return table;
+}
+
+constexpr SecClassTable kClassTable = SecMakeClassTable();
+constexpr int SecClassOf(unsigned char conv)
+{
+    return kClassTable.of[conv];
+}
+static_assert(SecClassOf('%') == SCAN_CLASS_LITERAL && SecClassOf('a') == SCAN_CLASS_LITERAL, "no conversions");
+static_assert(SecClassOf('[' | 0x20) == SCAN_CLASS_TEXT && SecClassOf('X' | 0x20) == SCAN_CLASS_INTEGER, "folded");
+
+// Decodes the directive at the '%' of state->format and leaves the format on
+// its conversion character.  Returns its class, or SCAN_CONVERSION_STOP.
+int SecBeginDirective(SecScanState *state)
 {
     SecScanDirective *directive = &state->directive;
     SecResetDirective(directive);
@@ -52,15 +91,22 @@ int SecRunDirective(SecScanState *state)
     }
     directive->conv = written | 0x20;
     directive->convWritten = directive->conv;
+    return SecClassOf(static_cast<unsigned char>(directive->conv));
+}
 
-    if (directive->conv == 'n') {
+// Runs a decoded directive of class `kind`, whose destination (unless
+// suppressed) is in directive->target.  Unless the scan stops, the format
+// is left on the directive's last character.
+int SecRunDirective(SecScanState *state, int kind)
+{
+    SecScanDirective *directive = &state->directive;
+    if (kind == SCAN_CLASS_COUNT) {
         if (!directive->suppressed) {
-            void *target = va_arg(*state->args, void *);
-            if (target == nullptr) {
+            if (directive->target == nullptr) {
                 state->nullDestination = true;
                 return SCAN_CONVERSION_STOP;
             }
-            SecStoreReadCount(target, directive->sizeClass, directive->readCount);
+            SecStoreReadCount(directive->target, directive->sizeClass, directive->readCount);
         }
         return SCAN_CONVERSION_DONE;
     }
@@ -77,24 +123,16 @@ int SecRunDirective(SecScanState *state)
         return SCAN_CONVERSION_STOP;
     }
 
-    switch (directive->conv) {
-    case 'c':
-    case 's':
-    case '{':
+    switch (kind) {
+    case SCAN_CLASS_TEXT:
         return SecInputText(state);
-    case 'p':
+    case SCAN_CLASS_POINTER:
         directive->sizeClass = 1;
         directive->use64 = 1;
         return SecInputInteger(state);
-    case 'd':
-    case 'i':
-    case 'o':
-    case 'u':
-    case 'x':
+    case SCAN_CLASS_INTEGER:
         return SecInputInteger(state);
-    case 'e':
-    case 'f':
-    case 'g':
+    case SCAN_CLASS_FLOAT:
         state->floatTextUsed = true;
         return SecInputFloat(state);
     default:
@@ -103,6 +141,7 @@ int SecRunDirective(SecScanState *state)
     // Any other conversion character is matched literally, as written.  A
     // directive cut off by the end of the format has none and matches
     // nothing, so the scan never steps past the terminator.
+    const int written = *state->format;
     if (written != 0 && c == written) {
         return SCAN_LITERAL_MATCHED;
     }
@@ -120,9 +159,6 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
     state.directive.current = 0;
     state.directive.readCount = 0;
     state.format = reinterpret_cast<const unsigned char *>(format);
-    va_list argsCopy;
-    va_copy(argsCopy, args);
-    state.args = &argsCopy;
     state.assigned = 0;
     state.completed = 0;
     state.formatError = false;
@@ -161,7 +197,22 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
             ++state.format;
             continue;
         }
-        const int ended = SecRunDirective(&state);
+        const int kind = SecBeginDirective(&state);
+        if (kind == SCAN_CONVERSION_STOP) {
+            break;
+        }
+        // Every destination is taken here, as soon as its directive is
+        // decoded: the arguments are read in the same order, and no later
+        // one is read after a scan stops, so taking a pointer before its
+        // field is read changes nothing that can be seen.  Keeping va_arg
+        // in this frame leaves the caller's list uncopied.
+        if (!directive->suppressed && kind != SCAN_CLASS_LITERAL) {
+            directive->target = va_arg(args, void *);
+            if (kind == SCAN_CLASS_TEXT) {
+                state.textSize = va_arg(args, unsigned int);
+            }
+        }
+        const int ended = SecRunDirective(&state, kind);
         if (ended == SCAN_CONVERSION_STOP) {
             break;
         }
@@ -173,7 +224,6 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
             break;
         }
     }
-    va_end(argsCopy);
 
     // Only a floating-point field ever puts text in the buffers; a scan
     // without one has nothing to wipe.

@@ -244,7 +244,7 @@ int SecInputInteger(SecScanState *state)
     if (d->suppressed) {
         return SCAN_CONVERSION_DONE;
     }
-    void *target = va_arg(*state->args, void *);
+    void *target = d->target;
     if (target == nullptr) {
         state->nullDestination = true;
         return SCAN_CONVERSION_STOP;

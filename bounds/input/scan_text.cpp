@@ -244,16 +244,15 @@ int SecInputText(SecScanState *state)
     void *first = nullptr;
 
     if (!directive->suppressed) {
-        first = va_arg(*state->args, void *);
+        first = directive->target;
         if (first == nullptr) {
             state->nullDestination = true;
             return SCAN_CONVERSION_STOP;
         }
-        const size_t size = va_arg(*state->args, unsigned int);
+        const size_t size = state->textSize;
         if (size == 0 || size > (wide ? MAX_WIDE_STR_LEN : MAX_STR_LEN)) {
             return SCAN_CONVERSION_STOP;
         }
-        directive->target = first;
         directive->targetRoom = conv == 'c' ? size : size - 1;
     }
     if (conv == 'c' && !directive->hasWidth) {
