@@ -267,7 +267,9 @@ typedef struct SecScanStream {
  * element zero) in its destination and ends the scan; fields assigned before
  * a failure stay assigned.  Floating-point text is read with '.' as the
  * point whatever the locale.  A file source is repositioned just after the
- * characters consumed, and its block freed, before the call returns. */
+ * characters consumed, and its block freed, before the call returns.
+ * `args` is read as vfscanf reads its list: afterwards it is spent, so a
+ * caller that needs it again passes a va_copy. */
 KX_PUBLIC int SecInputS(SecScanStream *stream, const char *format, va_list args);
 
 /* Empties the destination of the first directive of `format` when it is a
