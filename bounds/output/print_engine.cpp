@@ -167,6 +167,25 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
     }
 }
 
+// Puts the run of text that starts at *at and moves *at past it.  From the
+// ordinary state only '%' leads elsewhere, so the look-ups along the run do
+// not wait on one another, and the run is put at once.
+[[gnu::always_inline]] inline void SecPutTextRun(SecPrintOutput *out, const unsigned char **at)
+{
+    const unsigned char *const run = *at;
+    const unsigned char *p = run + 1;
+    while (*p != '\0' && SecNextPrintState(kSecPrintGrammar[*p], SEC_STATE_ORDINARY) == SEC_STATE_ORDINARY) {
+        ++p;
+    }
+    const auto length = static_cast<size_t>(p - run);
+    if (length == 1) {
+        SecPutByte(out, static_cast<char>(*run));
+    } else {
+        SecPutText(out, reinterpret_cast<const char *>(run), length);
+    }
+    *at = p;
+}
+
 // Every conversion, out of line.  It is handed the decoded fields one by
 // one, not the walk's directive record: that record then never has its
 // address taken and stays in registers, and no copy of it is made.
@@ -187,16 +206,6 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
     case 'S':
         SecRenderString(d, letter, ap);
         break;
-    case 'e':
-    case 'E':
-    case 'f':
-    case 'F':
-    case 'g':
-    case 'G':
-    {
-        SecRenderFloat(out, d, buffer, letter, ap);
-        return;
-    }
     default: {
         SecIntegerText number;
         if (SecRenderInteger(d, letter, ap, &number)) {
@@ -220,58 +229,71 @@ int SecFormatList(char *dest, size_t size, const char *format, va_list *ap)
     d.radix = 10;
     d.digits = kSecDigitsUpper;
 
+    // The walk is split in two loops, text and the inside of a directive:
+    // from the ordinary and conversion states a byte leads only to the
+    // ordinary or the percent state, so the common steps are plain
+    // branches instead of one indirect jump that every byte shares.
     unsigned state = SEC_STATE_ORDINARY;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(format); *p != '\0' && out.count >= 0; ++p) {
-        const unsigned previousState = state;
-        state = SecNextPrintState(kSecPrintGrammar[*p], static_cast<unsigned char>(previousState));
-        switch (state) {
-        case SEC_STATE_ORDINARY: {
-            // From the ordinary state only '%' leads elsewhere, so the
-            // look-ups along a run of text do not wait on one another, and
-            // the run is put at once.
-            const unsigned char *run = p;
-            while (p[1] != '\0' && SecNextPrintState(kSecPrintGrammar[p[1]], SEC_STATE_ORDINARY) == SEC_STATE_ORDINARY) {
-                ++p;
-            }
-            SecPutText(&out, reinterpret_cast<const char *>(run), static_cast<size_t>(p - run) + 1);
-            break;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(format);
+    while (*p != '\0' && out.count >= 0) {
+        state = SecNextPrintState(kSecPrintGrammar[*p], static_cast<unsigned char>(state));
+        if (state == SEC_STATE_ORDINARY) {
+            SecPutTextRun(&out, &p);
+            continue;
         }
-        case SEC_STATE_PERCENT:
-            SecBeginDirective(&d);
-            break;
-        case SEC_STATE_FLAG:
-            d.flags |= SecFlagMark(*p);
-            break;
-        case SEC_STATE_WIDTH:
-            if (!SecTakeWidth(&d, *p, previousState, ap)) {
+        SecBeginDirective(&d); // the percent state
+        for (++p;; ++p) {
+            if (*p == '\0') {
+                goto end;
+            }
+            const unsigned previousState = state;
+            state = SecNextPrintState(kSecPrintGrammar[*p], static_cast<unsigned char>(previousState));
+            if (state == SEC_STATE_CONVERSION) {
+                const char letter = static_cast<char>(*p);
+                if (SecConvertPlain(&out, &d, buffer, letter, ap)) {
+                } else if (SecIsFloatConversion(letter)) {
+                    // Through a copy, which keeps the walk's record out of
+                    // memory; the formatter writes its own field.
+                    SecPrintOutput shared = out;
+                    SecRenderFloat(&shared, d.flags, d.width, d.precision, buffer, letter, ap);
+                    out = shared;
+                } else {
+                    SecPrintOutput shared = out;
+                    SecConvert(&shared, d.flags, d.width, d.precision, letter, buffer, ap);
+                    out = shared;
+                }
+                ++p;
+                break;
+            }
+            if (state == SEC_STATE_ORDINARY) { // the second '%' of "%%"
+                SecPutTextRun(&out, &p);
+                break;
+            }
+            if (state == SEC_STATE_FLAG) {
+                d.flags |= SecFlagMark(*p);
+            } else if (state == SEC_STATE_WIDTH) {
+                if (!SecTakeWidth(&d, *p, previousState, ap)) {
+                    goto invalid;
+                }
+            } else if (state == SEC_STATE_DOT) {
+                d.precision = 0;
+            } else if (state == SEC_STATE_PRECISION) {
+                if (!SecTakePrecision(&d, *p, ap)) {
+                    goto invalid;
+                }
+            } else if (state == SEC_STATE_SIZE) {
+                if (!SecTakeSize(&d, &p)) {
+                    SecPutByte(&out, 'I');
+                    state = SEC_STATE_ORDINARY;
+                    ++p;
+                    break;
+                }
+            } else {
                 goto invalid;
             }
-            break;
-        case SEC_STATE_DOT:
-            d.precision = 0;
-            break;
-        case SEC_STATE_PRECISION:
-            if (!SecTakePrecision(&d, *p, ap)) {
-                goto invalid;
-            }
-            break;
-        case SEC_STATE_SIZE:
-            if (!SecTakeSize(&d, &p)) {
-                SecPutByte(&out, 'I');
-                state = SEC_STATE_ORDINARY;
-            }
-            break;
-        case SEC_STATE_CONVERSION:
-            if (!SecConvertPlain(&out, &d, buffer, static_cast<char>(*p), ap)) {
-                SecPrintOutput shared = out;
-                SecConvert(&shared, d.flags, d.width, d.precision, static_cast<char>(*p), buffer, ap);
-                out = shared;
-            }
-            break;
-        default:
-            goto invalid;
         }
     }
+end:
     if (state != SEC_STATE_ORDINARY && state != SEC_STATE_CONVERSION) {
     invalid:
         out.count = -1;

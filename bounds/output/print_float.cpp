@@ -49,20 +49,49 @@ char *SecBuildFloatDirective(char *to, uint32_t flags, char letter)
     return to;
 }
 
-} // namespace
-
-int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, ...)
+// Directives without flags, as constants: the formatter scans its format
+// with wide loads, which would stall on a directive just stored byte by
+// byte.
+const char *SecPlainFloatDirective(uint32_t flags, char letter)
 {
-    va_list args;
-    va_start(args, format);
-    const int result = vsnprintf(buffer, bufferSize, format, args);
-    va_end(args);
-    return result;
+    constexpr uint32_t kFlagMarks = SEC_MARK_LEFT | SEC_MARK_SIGN | SEC_MARK_SPACE | SEC_MARK_ALTERNATE | SEC_MARK_ZERO;
+    if (flags & kFlagMarks) {
+        return nullptr;
+    }
+    const bool isLongDouble = (flags & SEC_MARK_LONG_DOUBLE) != 0;
+    switch (letter) {
+    case 'e':
+        return isLongDouble ? "%*.*Le" : "%*.*e";
+    case 'E':
+        return isLongDouble ? "%*.*LE" : "%*.*E";
+    case 'f':
+        return isLongDouble ? "%*.*Lf" : "%*.*f";
+    case 'F':
+        return isLongDouble ? "%*.*LF" : "%*.*F";
+    case 'g':
+        return isLongDouble ? "%*.*Lg" : "%*.*g";
+    default: // 'G'
+        return isLongDouble ? "%*.*LG" : "%*.*G";
+    }
 }
 
-void SecRenderFloat(SecPrintOutput *out, const SecPrintDirective *d, char *buffer, char letter, va_list *ap)
+} // namespace
+
+// The bounded formatter with the arguments passed on as they are: the same
+// as gathering them into a list for vsnprintf, one call shorter.
+int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, int width, int precision, double value)
 {
-    int precision = d->precision;
+    return snprintf(buffer, bufferSize, format, width, precision, value);
+}
+
+int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, int width, int precision, long double value)
+{
+    return snprintf(buffer, bufferSize, format, width, precision, value);
+}
+
+void SecRenderFloat(SecPrintOutput *out, uint32_t flags, int width, int precision, char *buffer, char letter,
+                    va_list *ap)
+{
     if ((letter == 'g' || letter == 'G') && precision == 0) {
         precision = 1;
     }
@@ -72,7 +101,7 @@ void SecRenderFloat(SecPrintOutput *out, const SecPrintDirective *d, char *buffe
 
     // The value is taken first: a skipped conversion consumes it all the
     // same, so the directives after it read their own arguments.
-    const bool isLongDouble = (d->flags & SEC_MARK_LONG_DOUBLE) != 0;
+    const bool isLongDouble = (flags & SEC_MARK_LONG_DOUBLE) != 0;
     long double longValue = 0;
     double value = 0;
     int needed;
@@ -90,8 +119,8 @@ void SecRenderFloat(SecPrintOutput *out, const SecPrintDirective *d, char *buffe
         needed = precision + SEC_DOUBLE_RESERVE;
     }
     // The width is at most 214748369, so this stays well inside 32 bits.
-    if (d->width > needed) {
-        needed = d->width + 2;
+    if (width > needed) {
+        needed = width + 2;
     }
 
     char *result = buffer;
@@ -104,15 +133,21 @@ void SecRenderFloat(SecPrintOutput *out, const SecPrintDirective *d, char *buffe
         result = heapResult;
     }
 
-    char directive[SEC_FLOAT_DIRECTIVE_MAX];
-    SecBuildFloatDirective(directive, d->flags, letter);
+    char built[SEC_FLOAT_DIRECTIVE_MAX];
+    const char *directive = SecPlainFloatDirective(flags, letter);
+    if (directive == nullptr) {
+        SecBuildFloatDirective(built, flags, letter);
+        directive = built;
+    }
     const int length = isLongDouble
-        ? SecFormatFloat(result, static_cast<size_t>(needed), directive, d->width, precision, longValue)
-        : SecFormatFloat(result, static_cast<size_t>(needed), directive, d->width, precision, value);
+        ? SecFormatFloat(result, static_cast<size_t>(needed), directive, width, precision, longValue)
+        : SecFormatFloat(result, static_cast<size_t>(needed), directive, width, precision, value);
     // A text that did not fit the reserve (which no formatter should make)
     // is dropped whole rather than written cut.
     if (length > 0 && length < needed) {
         SecPutText(out, result, static_cast<size_t>(length));
     }
-    free(heapResult);
+    if (heapResult != nullptr) {
+        free(heapResult);
+    }
 }

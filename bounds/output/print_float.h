@@ -9,15 +9,25 @@
 #include "print_directive.h"
 #include "print_output.h"
 
-// Formats the arguments by `format` into `buffer`, writing at most
-// `bufferSize` bytes, the terminator included; returns what the C library's
-// formatter returns (the full length, which may not have fitted).
-int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, ...);
+// Formats `value` by `format` (a directive with '*' width and precision)
+// into `buffer`, writing at most `bufferSize` bytes, the terminator
+// included; returns what the C library's formatter returns (the full
+// length, which may not have fitted).
+int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, int width, int precision, double value);
+int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, int width, int precision, long double value);
+
+// Whether the conversion letter is one of e E f F g G.
+[[gnu::always_inline]] inline bool SecIsFloatConversion(char letter)
+{
+    const char lower = static_cast<char>(letter | 0x20);
+    return lower == 'e' || lower == 'f' || lower == 'g';
+}
 
 // Takes the value (and nothing else: '*' arguments are already taken) and
-// writes its text.  A precision past its bound or working storage that
-// cannot be had writes nothing, without failing the call.
-// `buffer` is the conversion buffer.
-void SecRenderFloat(SecPrintOutput *out, const SecPrintDirective *d, char *buffer, char letter, va_list *ap);
+// writes its text, using `buffer`, the conversion buffer, for results that
+// fit it.  A precision past its bound or working storage that cannot be had
+// writes nothing, without failing the call.
+void SecRenderFloat(SecPrintOutput *out, uint32_t flags, int width, int precision, char *buffer, char letter,
+                    va_list *ap);
 
 #endif

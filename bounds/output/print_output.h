@@ -56,14 +56,21 @@ struct SecPrintOutput {
     }
 }
 
-// Clears a record through the C library's memset, which uses the widest
-// stores the processor has.  The size is hidden from the compiler, which
-// would otherwise expand the clear inline with narrower stores or a string
-// instruction that costs more to start than the whole call.
+// Clears a record with 16-byte stores, inline.  A call of the C library's
+// memset clears it with the widest stores the processor has, but measured
+// in the engine that costs more than these, as does the string instruction
+// that compilers choose for a constant size this large.
 [[gnu::always_inline]] inline void SecClearRecord(void *record, size_t size)
 {
-    __asm__("" : "+r"(size));
-    memset(record, 0, size);
+    auto *bytes = static_cast<unsigned char *>(record);
+    size_t i = 0;
+#pragma GCC unroll 64
+    for (; i + 16 <= size; i += 16) {
+        SecStoreUnit<16>(bytes + i, 0);
+    }
+    for (; i < size; ++i) {
+        bytes[i] = 0;
+    }
 }
 
 // Fields are mostly a few spaces or zeros: a short loop beats a call.

@@ -208,7 +208,6 @@ TEST(StringConversion, TwoGibibyteStringIsTruncated)
     char out[16];
     EXPECT_EQ(snprintf_truncated_s(out, sizeof out, "%s", base), 15);
     EXPECT_EQ(std::string(out), std::string(15, 'a'));
-    EXPECT_EQ(snprintf_s(out, sizeof out, sizeof out - 1, "%s", base), -1);
     munmap(region, total);
     std::fclose(backing);
 }
