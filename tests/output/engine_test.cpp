@@ -3,6 +3,7 @@
 // end of the call (exact fit, truncation, errors, argument tests).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -209,6 +210,50 @@ TEST(EngineEnd, FitTruncationAndError)
         ENGINE_ROW(3, PRINT_ERROR, "", "abc%"),
     };
     CheckEngineRows(rows);
+}
+
+// Every cut of a few fields, one size at a time: each result is the whole
+// output's first size - 1 bytes and PRINT_TRUNCATED, up to the size that
+// holds it all.  The fields cover the in-place and the cut writing of each
+// conversion (padding on either side, zero fill after a prefix).
+struct CutCase {
+    const char *what;
+    int (*run)(char *dest, std::size_t size);
+};
+
+#define CUT_CASE(...) \
+    CutCase { #__VA_ARGS__, [](char *dest, std::size_t n) { return EngineCall(dest, n, __VA_ARGS__); } }
+
+TEST(EngineEnd, EveryCutOfAField)
+{
+    const CutCase cases[] = {
+        CUT_CASE("[%6d|%-6d|%06d]", -42, -42, -42),
+        CUT_CASE("[%+8.3d|% x|%#10o]", 7, 255u, 8u),
+        CUT_CASE("[%#012X|%llu]", 0xBEEFu, UINT64_MAX),
+        CUT_CASE("[%12p|%-12p|%012p]", reinterpret_cast<void *>(std::uintptr_t{0xABC}),
+                 reinterpret_cast<void *>(std::uintptr_t{0xABC}), reinterpret_cast<void *>(std::uintptr_t{0xABC})),
+        CUT_CASE("[%8p|%-8p]", static_cast<void *>(nullptr), static_cast<void *>(nullptr)),
+        CUT_CASE("[%5c|%-5c|%c]", 'x', 'y', 'z'),
+        CUT_CASE("[%8s|%-8s|%.2s|%s]", "ab", "cd", "efgh", "a text longer than sixteen bytes"),
+        CUT_CASE("[%10.3f|%-10.2e|%g]", 1.5, -2.25, 1e-5),
+    };
+    for (const CutCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        char whole[256];
+        const int length = c.run(whole, sizeof whole);
+        ASSERT_GT(length, 0);
+        for (std::size_t size = 1; size <= static_cast<std::size_t>(length) + 1; ++size) {
+            GuardedBuffer buffer(size);
+            const int result = c.run(buffer.chars(), size);
+            if (size > static_cast<std::size_t>(length)) {
+                ASSERT_EQ(result, length) << "size " << size;
+            } else {
+                ASSERT_EQ(result, PRINT_TRUNCATED) << "size " << size;
+            }
+            ASSERT_EQ(std::string(buffer.chars()), std::string(whole, std::min(size - 1, std::size_t(length))))
+                << "size " << size;
+        }
+    }
 }
 
 // What the print functions never pass but outside code may: nothing is
