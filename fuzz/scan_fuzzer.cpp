@@ -466,12 +466,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The format and the input in blocks of exactly their bytes.
     char *formatBlock = static_cast<char *>(std::malloc(format.size() + 1));
-    char *inputBlock = static_cast<char *>(std::malloc(input.size() == 0 ? 1 : input.size()));
-    if (formatBlock == nullptr || inputBlock == nullptr) {
+    // An empty input gets a block of no bytes: not one may be read.
+    char *inputBlock = static_cast<char *>(std::malloc(input.size()));
+    if (formatBlock == nullptr || (inputBlock == nullptr && !input.empty())) {
         std::abort();
     }
     std::memcpy(formatBlock, format.c_str(), format.size() + 1);
-    std::memcpy(inputBlock, input.data(), input.size());
+    if (!input.empty()) {
+        std::memcpy(inputBlock, input.data(), input.size());
+    }
 
     // A file from position 0 drops a leading byte-order mark; the string
     // scan that it is compared with starts after it.
