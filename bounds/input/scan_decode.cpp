@@ -14,6 +14,19 @@ bool IsWide64Letter(unsigned char c)
 
 } // namespace
 
+// The bytes that SecDecodeScanFlag reads as part of a directive before its
+// conversion character: width digits, '*', and the size and kind prefixes.
+constexpr SecFlagByteTable SecMakeFlagByteTable()
+{
+    SecFlagByteTable table = {};
+    for (const char *p = "0123456789*FNhlLjqtzwI"; *p != '\0'; ++p) {
+        table.is[static_cast<unsigned char>(*p)] = 1;
+    }
+    return table;
+}
+
+const SecFlagByteTable kScanFlagBytes = SecMakeFlagByteTable();
+
 int SecDecodeScanFlag(const char **format, SecScanDirective *directive)
 {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(*format) + 1;

@@ -60,6 +60,19 @@ struct SecScanState {
     SecFloatText floatText;
 };
 
+struct SecFlagByteTable {
+    unsigned char is[256];
+};
+extern const SecFlagByteTable kScanFlagBytes;
+
+// Whether the byte after a '%' starts flags, a width or prefixes; when it
+// does not, it is the conversion character itself and there is nothing to
+// decode.
+inline bool SecHasScanFlags(unsigned char afterPercent)
+{
+    return kScanFlagBytes.is[afterPercent] != 0;
+}
+
 // Decodes the prefixes and width after the '%' at *format; on success moves
 // *format onto the conversion character and returns 0, else -1 (a width
 // above 214748369), leaving *format where it was.

@@ -76,12 +76,16 @@ int SecBeginDirective(SecScanState *state)
 {
     SecScanDirective *directive = &state->directive;
     SecResetDirective(directive);
-    const char *position = reinterpret_cast<const char *>(state->format);
-    if (SecDecodeScanFlag(&position, directive) != 0) {
-        state->formatError = true;
-        return SCAN_CONVERSION_STOP;
+    if (SecHasScanFlags(state->format[1])) {
+        const char *position = reinterpret_cast<const char *>(state->format);
+        if (SecDecodeScanFlag(&position, directive) != 0) {
+            state->formatError = true;
+            return SCAN_CONVERSION_STOP;
+        }
+        state->format = reinterpret_cast<const unsigned char *>(position);
+    } else {
+        ++state->format;
     }
-    state->format = reinterpret_cast<const unsigned char *>(position);
     const int written = *state->format;
     if (directive->charKind == 0) {
         directive->charKind = (written == 'C' || written == 'S') ? 1 : -1;

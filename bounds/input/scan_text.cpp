@@ -75,7 +75,10 @@ bool SecParseBracketSet(const unsigned char **format, SecBracketSet *set)
 
 inline bool IsScanSpace(int c)
 {
-    return c == ' ' || (c >= 0x09 && c <= 0x0D);
+    // Space and 0x09 to 0x0D in one test: 0x09 to 0x0D are the five
+    // values below 5 after the shift, space is 0x17.
+    const unsigned shifted = static_cast<unsigned>(c) - 0x09;
+    return shifted <= 0x04 || shifted == 0x17;
 }
 
 // Sets the first element of the destination to zero: the field is empty.
@@ -106,33 +109,53 @@ inline bool SecAccepts(int c, const SecBracketSet *set)
 // The field loop for a narrow destination and a string source, with the
 // record's fields held in locals: every byte stored could otherwise alias
 // them and force them back to memory.  It reads and gives back exactly as
-// SecGetChar and SecPutBackChar do.  Returns false when the field does not
-// fit; *any tells whether a character was stored (or, suppressed, accepted).
+// SecGetChar and SecPutBackChar do, with the field's first character (the
+// one the engine read) taken before the loop.  Returns false when the
+// field does not fit; *any tells whether a character was stored (or,
+// suppressed, accepted).
 template <int Kind>
 bool SecReadNarrowString(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
 {
     const unsigned char *cursor = reinterpret_cast<const unsigned char *>(stream->cursor);
     const unsigned char *block = reinterpret_cast<const unsigned char *>(stream->block);
     int remaining = stream->remaining;
-    int readCount = d->readCount;
+    unsigned readCount = static_cast<unsigned>(d->readCount);
     int width = d->width;
     const bool hasWidth = d->hasWidth != 0;
     const bool suppressed = d->suppressed != 0;
-    char *out = static_cast<char *>(d->target);
+    char *const start = static_cast<char *>(d->target);
+    char *out = start;
     size_t room = d->targetRoom;
     int c = d->current;
-    bool pending = true;
+    bool accepted = false;
     bool fits = true;
-    *any = false;
-    for (;;) {
-        if (hasWidth) {
-            if (width == 0) {
+    if (!hasWidth || width-- != 0) {
+        for (;;) {
+            if (c == -1) {
+                --readCount;
                 break;
             }
-            --width;
-        }
-        if (!pending) {
-            readCount = SecWrapIncrement(readCount);
+            if (!SecAccepts<Kind>(c, set)) {
+                --readCount;
+                if (cursor > block) {
+                    --cursor;
+                    ++remaining;
+                }
+                break;
+            }
+            if (suppressed) {
+                accepted = true;
+            } else if (room == 0) {
+                fits = false;
+                break;
+            } else {
+                *out++ = static_cast<char>(c);
+                --room;
+            }
+            if (hasWidth && width-- == 0) {
+                break;
+            }
+            ++readCount;
             if (remaining > 0) {
                 --remaining;
                 c = *cursor++;
@@ -143,38 +166,15 @@ bool SecReadNarrowString(SecScanStream *stream, SecScanDirective *d, const SecBr
                 c = -1;
             }
         }
-        pending = false;
-        if (c == -1) {
-            readCount = SecWrapDecrement(readCount);
-            break;
-        }
-        if (!SecAccepts<Kind>(c, set)) {
-            readCount = SecWrapDecrement(readCount);
-            if (cursor > block) {
-                --cursor;
-                ++remaining;
-            }
-            break;
-        }
-        if (suppressed) {
-            *any = true;
-            continue;
-        }
-        if (room == 0) {
-            fits = false;
-            break;
-        }
-        *out++ = static_cast<char>(c);
-        --room;
-        *any = true;
     }
     stream->cursor = const_cast<char *>(reinterpret_cast<const char *>(cursor));
     stream->remaining = remaining;
-    d->readCount = readCount;
-    d->width = width;
+    d->readCount = static_cast<int>(readCount);
+    d->width = width < 0 ? 0 : width;
     d->target = out;
     d->targetRoom = room;
     d->current = c;
+    *any = suppressed ? accepted : out != start;
     return fits;
 }
 
