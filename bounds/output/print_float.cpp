@@ -17,9 +17,9 @@ constexpr int SEC_FLOAT_DIRECTIVE_MAX = 12;
 
 // The formatter is handed a directive rebuilt from the decoded one, not the
 // bytes of the format: its size letters would otherwise name a type other
-// than the one passed (glibc reads a long double for "ll"), and its digits
-// could disagree with what the engine decoded ("%5-3f").  Width and
-// precision always travel as '*' arguments.
+// than the one passed (a C library may read a long double for "ll"), and
+// its digits could disagree with what the engine decoded ("%5-3f").  Width
+// and precision always travel as '*' arguments.
 char *SecBuildFloatDirective(char *to, uint32_t flags, char letter)
 {
     *to++ = '%';
