@@ -12,13 +12,16 @@
 // Beyond that the scan must give a result in range, leave untouched every
 // destination whose stated size it must refuse, and terminate every string
 // that it counts as assigned.  When asked, the same scan is made once more
-// through vfscanf_s on a file holding the same bytes: the results must agree,
-// and the file must be left just after what the string scan consumed.
+// through vfscanf_s on a stream holding the same bytes, read in blocks as a
+// file or, as standard input (the stream is put in `stdin` for the call),
+// one character at a time: the results must agree, and the stream must be
+// left just after what the string scan consumed.
 //
-// Data: byte 0 holds options (bit 0: also scan through a file; bit 1: a
+// Data: byte 0 holds options (bit 0: also scan through a stream; bit 1: a
 // UTF-8 locale; bit 2: put 1021 spaces in front of the input, so that fields
-// cross the file's first block boundary), then the format up to a zero byte,
-// then the control bytes, then the input.
+// cross the file's first block boundary; bit 3: the stream is standard
+// input), then the format up to a zero byte, then the control bytes, then
+// the input.
 #include <clocale>
 #include <cstdarg>
 #include <cstdint>
@@ -476,10 +479,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::memcpy(inputBlock, input.data(), input.size());
     }
 
-    // A file from position 0 drops a leading byte-order mark; the string
-    // scan that it is compared with starts after it.
+    // A file from position 0 drops a leading byte-order mark (standard input
+    // does not); the string scan that it is compared with starts after it.
+    const bool viaStream = (options & 1) != 0;
+    const bool viaStdin = (options & 8) != 0;
     const bool mark = input.size() >= 3 && std::memcmp(input.data(), "\xEF\xBB\xBF", 3) == 0;
-    const size_t skipped = (options & 1) && mark ? 3 : 0;
+    const size_t skipped = viaStream && !viaStdin && mark ? 3 : 0;
 
     Blocks blocks;
     MakeBlocks(dests, controls, blocks);
@@ -492,22 +497,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int result = ScanString(&stream, formatBlock, KX_SLOTS(slots));
     CheckScan(result, dests, blocks, format);
 
-    if ((options & 1) && !input.empty()) {
+    if (viaStream && !input.empty()) {
         FILE *file = fmemopen(inputBlock, input.size(), "r");
         if (file != nullptr) {
             Blocks fileBlocks;
             MakeBlocks(dests, controls, fileBlocks);
             const Slots fileSlots = MakeSlots(dests, fileBlocks);
+            FILE *const savedStdin = stdin;
+            if (viaStdin) {
+                stdin = file;
+            }
             const int fileResult = ScanFile(file, formatBlock, KX_SLOTS(fileSlots));
+            stdin = savedStdin;
             if (fileResult != (result < 0 ? -1 : result)) {
-                std::fprintf(stderr, "file result %d, string result %d\n", fileResult, result);
-                Fail("the file scan gives another result", format, 0);
+                std::fprintf(stderr, "stream result %d, string result %d\n", fileResult, result);
+                Fail("the stream scan gives another result", format, 0);
             }
             for (size_t i = 0; i < dests.size(); ++i) {
                 const Block &s = blocks.blocks[i];
                 const Block &f = fileBlocks.blocks[i];
                 if (s.bytes != 0 && std::memcmp(s.data, f.data, s.bytes) != 0) {
-                    Fail("the file scan stores other bytes", format, i);
+                    Fail("the stream scan stores other bytes", format, i);
                 }
             }
             // The string source's cursor stands just after what was
@@ -521,8 +531,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const bool untouched = stream.remaining == static_cast<int>(input.size() - skipped) && consumed == 0;
             const long position = std::ftell(file);
             if (position != static_cast<long>(consumed + skipped) && !(untouched && position == 0)) {
-                std::fprintf(stderr, "file left at %ld, string scan consumed %zu\n", position, consumed + skipped);
-                Fail("the file is not left after what was consumed", format, 0);
+                std::fprintf(stderr, "stream left at %ld, string scan consumed %zu\n", position, consumed + skipped);
+                Fail("the stream is not left after what was consumed", format, 0);
             }
             std::fclose(file);
         }
