@@ -1,11 +1,11 @@
 // The formatted-input engine against the C library's sscanf, over inputs
 // drawn from a fixed seed: the integer conversions d i u o x X with the size
 // letters hh h l ll j z t and an optional width, and %s, %c and %[...] with
-// widths, one or two to a format, between white space or literal text, and
-// followed by %n (with a size letter) so that the characters consumed are
-// compared as well as the result and every byte of each destination.  The
-// engine reads from a string source that ends at an inaccessible page, so a
-// read past the count faults.
+// widths, one or two to a format, between white space, literal text (bytes
+// from 0x80 included) or %%, and followed by %n (with a size letter) so that
+// the characters consumed are compared as well as the result and every byte
+// of each destination.  The engine reads from a string source that ends at an
+// inaccessible page, so a read past the count faults.
 //
 // Only what both sides define alike is drawn.  Left out, with the reason:
 //
@@ -25,6 +25,7 @@
 //   a range ending at '-' before      that '-' is a member        a range from '-'
 //     another byte, "!--~", "z--a"
 //   a range of one byte, "a-a"        '-' and 'a' are members     the one byte 'a'
+//   %% against another character      format error, -2            matching failure, count
 //   %n after white space at the end   not reached                 stored
 //     of the input, or with a size
 //     letter after a field that read
@@ -358,13 +359,34 @@ Case DrawCase(Random &random, bool integers)
         const bool integer = integers ? !random.OneIn(5) : random.OneIn(5);
         drawn.fields[i] = integer ? DrawInteger(random, last) : DrawText(random, last);
         if (i > 0) {
-            switch (random.Below(3)) {
+            const Field &before = drawn.fields[i - 1];
+            // %% skips white space and must then match: the field before it
+            // has to be one that took all of its text (%c), or one without a
+            // width that white space ends.
+            const bool noWidth = before.directive[1] < '0' || before.directive[1] > '9';
+            const bool percentFits = before.directive.back() == 'c' ||
+                                     (noWidth && std::strchr(kSpaces, before.text.back()) != nullptr);
+            switch (random.Below(5)) {
             case 0:
                 break;
             case 1:
                 drawn.format += ' ';
                 drawn.input += ' ';
                 break;
+            case 2: {
+                // A literal byte from 0x80, which must match as unsigned.
+                const char byte = static_cast<char>(0x80 + random.Below(0x80));
+                drawn.format += byte;
+                drawn.input += random.OneIn(6) ? static_cast<char>(byte ^ 1) : byte;
+                break;
+            }
+            case 3:
+                if (percentFits) {
+                    drawn.format += "%%";
+                    drawn.input += random.OneIn(2) ? " %" : "%";
+                    break;
+                }
+                [[fallthrough]];
             default:
                 drawn.format += '|';
                 drawn.input += random.OneIn(6) ? '!' : '|';
