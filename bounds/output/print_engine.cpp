@@ -222,7 +222,7 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
 
 int SecFormatList(char *dest, size_t size, const char *format, va_list *ap)
 {
-    SecPrintOutput out = {dest, dest, static_cast<int>(size), 0};
+    SecPrintOutput out = {dest, dest, static_cast<int>(size)};
     SecPrintDirective d = {};
     alignas(wchar_t) char buffer[SEC_CONVERSION_BUFFER_SIZE];
     SecClearRecord(buffer, sizeof buffer);
@@ -235,7 +235,7 @@ int SecFormatList(char *dest, size_t size, const char *format, va_list *ap)
     // branches instead of one indirect jump that every byte shares.
     unsigned state = SEC_STATE_ORDINARY;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(format);
-    while (*p != '\0' && out.count >= 0) {
+    while (*p != '\0' && out.room >= 0) {
         state = SecNextPrintState(kSecPrintGrammar[*p], static_cast<unsigned char>(state));
         if (state == SEC_STATE_ORDINARY) {
             SecPutTextRun(&out, &p);
@@ -296,18 +296,15 @@ int SecFormatList(char *dest, size_t size, const char *format, va_list *ap)
 end:
     if (state != SEC_STATE_ORDINARY && state != SEC_STATE_CONVERSION) {
     invalid:
-        out.count = -1;
+        SecMarkOutputInvalid(&out);
     }
 
-    if (out.count >= 0) {
-        if (out.room > 0) {
-            *out.cursor = '\0';
-            return out.count;
-        }
-        // Every byte used and none left for the terminator.
-        out.room = -1;
+    if (out.room > 0) {
+        *out.cursor = '\0';
+        return static_cast<int>(out.cursor - dest);
     }
-    if (out.room < 0) {
+    // room 0: every byte used and none left for the terminator.
+    if (out.room != SEC_ROOM_INVALID) {
         dest[size - 1] = '\0';
         return PRINT_TRUNCATED;
     }

@@ -22,13 +22,13 @@ inline constexpr int SEC_MULTIBYTE_SCRATCH = 17;
 [[gnu::noinline]] inline void SecPutWideText(SecPrintOutput *out, const char *text, int length)
 {
     const char *next = text;
-    for (int i = 0; i < length && out->count >= 0; ++i, next += sizeof(wchar_t)) {
+    for (int i = 0; i < length && out->room >= 0; ++i, next += sizeof(wchar_t)) {
         wchar_t wc;
         memcpy(&wc, next, sizeof wc);
         char scratch[SEC_MULTIBYTE_SCRATCH] = {};
         const int length = SecWideToMultibyte(scratch, wc);
         if (length < 1) {
-            out->count = -1;
+            SecMarkOutputInvalid(out);
             return;
         }
         SecPutText(out, scratch, static_cast<size_t>(length));
@@ -59,7 +59,7 @@ inline constexpr int SEC_MULTIBYTE_SCRATCH = 17;
     } else {
         SecPutText(out, d->text, static_cast<size_t>(d->textLength));
     }
-    if (d->fill > 0 && (flags & SEC_MARK_LEFT) && out->count >= 0) {
+    if (d->fill > 0 && (flags & SEC_MARK_LEFT) && out->room >= 0) {
         SecPutRepeated(out, ' ', d->fill);
     }
 }
@@ -106,7 +106,6 @@ inline constexpr int SEC_MULTIBYTE_SCRATCH = 17;
     }
     out->cursor = at;
     out->room -= total;
-    out->count += total;
 }
 
 #endif

@@ -3,13 +3,18 @@
 //
 // Contract: `room` starts at the stated size and every attempted byte takes
 // one unit of it, stored or not.  A put that does not fit stores what still
-// fits, then marks the record failed: room goes negative and count becomes
-// -1, and both stay so, which makes every later put store nothing.  The end
-// of the call decides its result from these two fields alone.
+// fits, then marks the record failed: room goes negative, and stays so,
+// which makes every later put store nothing.  The count of characters
+// written is not kept apart: while room is not negative it is the distance
+// from the start to the cursor, and once room is negative it is -1.  The
+// end of the call decides its result from room alone.
 //
 // Once failed, room is held at -1 instead of being charged further: only its
 // sign is ever read, and charging every later attempt would let a long text
-// or fill run a 32-bit room past its most negative value.
+// or fill run a 32-bit room past its most negative value.  A call that
+// fails for another reason than room (an invalid directive, a character
+// without a multibyte form) sets room to SEC_ROOM_INVALID, and puts nothing
+// after that.
 #ifndef KX_BOUNDS_OUTPUT_PRINT_OUTPUT_H
 #define KX_BOUNDS_OUTPUT_PRINT_OUTPUT_H
 
@@ -24,14 +29,21 @@ struct SecPrintOutput {
     char *start;
     char *cursor;
     int room;
-    int count;
 };
+
+inline constexpr int SEC_ROOM_TRUNCATED = -1;
+inline constexpr int SEC_ROOM_INVALID = INT32_MIN;
 
 [[gnu::always_inline]] inline void SecMarkOutputFailed(SecPrintOutput *out)
 {
-    out->room = -1;
-    out->count = -1;
+    out->room = SEC_ROOM_TRUNCATED;
 }
+
+[[gnu::always_inline]] inline void SecMarkOutputInvalid(SecPrintOutput *out)
+{
+    out->room = SEC_ROOM_INVALID;
+}
+
 
 // Copies n bytes with at most two fixed-size accesses per width: for n
 // between W and 2W the first W and the last W bytes, which overlap in the
@@ -90,7 +102,6 @@ struct SecPrintOutput {
     if (__builtin_expect(out->room >= 1, 1)) {
         *out->cursor++ = byte;
         --out->room;
-        ++out->count;
         return;
     }
     SecMarkOutputFailed(out);
@@ -103,7 +114,6 @@ struct SecPrintOutput {
         SecCopyBytes(out->cursor, text, n);
         out->cursor += n;
         out->room -= static_cast<int>(n);
-        out->count += static_cast<int>(n);
         return;
     }
     if (out->room > 0) {
@@ -119,7 +129,6 @@ struct SecPrintOutput {
         SecFillBytes(out->cursor, byte, static_cast<size_t>(n));
         out->cursor += n;
         out->room -= n;
-        out->count += n;
         return;
     }
     if (out->room > 0) {

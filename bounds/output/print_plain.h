@@ -14,6 +14,7 @@
 #include "print_directive.h"
 #include "print_integer.h"
 #include "print_output.h"
+#include "print_string_copy.h"
 #include "print_text.h"
 
 // Marks that need the general conversions.
@@ -61,7 +62,6 @@ struct SecPlainPrefix {
             SecFillBytes(at, ' ', static_cast<size_t>(fill));
             at += fill;
         }
-        out->count += static_cast<int>(at - out->cursor);
         out->room -= static_cast<int>(at - out->cursor);
         out->cursor = at;
         return;
@@ -82,7 +82,7 @@ struct SecPlainPrefix {
         SecPutRepeated(out, '0', fill);
     }
     SecPutText(out, end - digitCount, static_cast<size_t>(digitCount));
-    if ((padding & SEC_MARK_LEFT) && out->count >= 0) {
+    if ((padding & SEC_MARK_LEFT) && out->room >= 0) {
         SecPutRepeated(out, ' ', fill);
     }
 }
@@ -96,7 +96,7 @@ struct SecPlainPrefix {
         SecPutRepeated(out, ' ', fill);
     }
     SecPutText(out, text, length);
-    if (fill > 0 && (flags & SEC_MARK_LEFT) && out->count >= 0) {
+    if (fill > 0 && (flags & SEC_MARK_LEFT) && out->room >= 0) {
         SecPutRepeated(out, ' ', fill);
     }
 }
@@ -126,6 +126,16 @@ struct SecPlainPrefix {
         const char *text = va_arg(*ap, const char *);
         if (text == nullptr) {
             text = kSecNullText;
+        }
+        // Text first: the measure is then also the copy.
+        const int width = d->width;
+        const char *const before = out->cursor;
+        if ((width == 0 || (flags & SEC_MARK_LEFT)) && SecPutStringBlocks(out, text)) {
+            const int fill = width - static_cast<int>(out->cursor - before);
+            if (fill > 0) {
+                SecPutRepeated(out, ' ', fill);
+            }
+            return true;
         }
         // Measured no further than MAX_STR_LEN, as in the general conversion.
         SecWritePlainText(out, flags, d->width, text, strnlen(text, MAX_STR_LEN));

@@ -4,8 +4,10 @@
 // of the buffer starts, which must still hold the old pattern.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -277,3 +279,40 @@ TEST(PrintGuardRead, PrecisionStopsTheReadOfUnterminatedText)
 }
 
 } // namespace
+
+// Strings are read in aligned blocks where that is safe: text that ends
+// with its terminator as the last byte before the guard page, at every
+// length over a few blocks (so at every alignment of its start), is put
+// whole when it fits and cut when it does not, into destinations that end
+// at a guard page too, with a width on either side.
+TEST(PrintGuardRead, TerminatedTextEndingAtTheGuardPage)
+{
+    for (std::size_t length = 0; length <= 70; ++length) {
+        GuardedBuffer source(length + 1);
+        for (std::size_t i = 0; i < length; ++i) {
+            source.data()[i] = static_cast<unsigned char>('a' + i % 26);
+        }
+        source.data()[length] = '\0';
+        const std::string text(source.chars(), length);
+        for (const std::size_t size : {length + 2, length + 1, length, length / 2 + 1, std::size_t{1}}) {
+            if (size == 0) {
+                continue;
+            }
+            for (const char *format : {"%s", "%-3s|", "%3s|"}) {
+                SCOPED_TRACE(std::string(format) + " of " + std::to_string(length) + " bytes into " +
+                             std::to_string(size));
+                char whole[128];
+                const int wholeLength = std::snprintf(whole, sizeof whole, format, source.chars());
+                GuardedBuffer dest(size);
+                std::memset(dest.data(), 0x55, size);
+                const int result = snprintf_truncated_s(dest.chars(), size, format, source.chars());
+                const auto kept = std::min(static_cast<std::size_t>(wholeLength), size - 1);
+                EXPECT_EQ(result, static_cast<int>(kept));
+                EXPECT_EQ(std::string(dest.chars()), std::string(whole, kept));
+                for (std::size_t i = kept + 1; i < size; ++i) {
+                    EXPECT_EQ(dest.data()[i], 0x55) << "byte " << i << " written after the terminator";
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,166 @@
+// Narrow strings of unknown length put in one pass: the string is read in
+// aligned 16-byte blocks, each tested for its NUL and, when it holds none,
+// stored at once; the first and the last 16 bytes are then stored from the
+// string itself.  No call of the C library, and the text is read once.
+//
+// An aligned block lies inside one page and one memory-tag granule, so a
+// block that holds a byte of the string may be read whole even where the
+// string ends inside it.  Only the bytes of the text are ever stored, and
+// only inside the room; a text that does not fit returns false, and the
+// caller measures and puts it as usual.
+// The address sanitizer would report the bytes read past the NUL, so there
+// the caller's path is always taken.
+#ifndef KX_BOUNDS_OUTPUT_PRINT_STRING_COPY_H
+#define KX_BOUNDS_OUTPUT_PRINT_STRING_COPY_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "print_output.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SEC_STRING_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SEC_STRING_BLOCKS 0
+#endif
+#endif
+
+#ifndef SEC_STRING_BLOCKS
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define SEC_STRING_BLOCKS 1
+#elif defined(__aarch64__)
+#include <arm_neon.h>
+#define SEC_STRING_BLOCKS 1
+#else
+#define SEC_STRING_BLOCKS 0
+#endif
+#endif
+
+#if SEC_STRING_BLOCKS
+
+#if defined(__SSE2__)
+using SecStringBlock = __m128i;
+
+[[gnu::always_inline]] inline SecStringBlock SecLoadAlignedBlock(const unsigned char *at)
+{
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(at));
+}
+
+[[gnu::always_inline]] inline SecStringBlock SecLoadBlock(const unsigned char *at)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+}
+
+[[gnu::always_inline]] inline void SecStoreBlock(char *at, SecStringBlock block)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(at), block);
+}
+
+// One bit per byte of the block, set for NUL bytes; bit i is byte i.
+[[gnu::always_inline]] inline uint64_t SecNulMask(SecStringBlock block)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+}
+
+inline constexpr int SEC_NUL_MASK_BITS_PER_BYTE = 1;
+#else
+using SecStringBlock = uint8x16_t;
+
+[[gnu::always_inline]] inline SecStringBlock SecLoadAlignedBlock(const unsigned char *at)
+{
+    return vld1q_u8(static_cast<const unsigned char *>(__builtin_assume_aligned(at, 16)));
+}
+
+[[gnu::always_inline]] inline SecStringBlock SecLoadBlock(const unsigned char *at)
+{
+    return vld1q_u8(at);
+}
+
+[[gnu::always_inline]] inline void SecStoreBlock(char *at, SecStringBlock block)
+{
+    vst1q_u8(reinterpret_cast<unsigned char *>(at), block);
+}
+
+// Four bits per byte of the block, all set for NUL bytes; bits 4i to 4i+3
+// are byte i.  Narrowing each 16-bit lane by four bits keeps one nibble of
+// each byte's comparison.
+[[gnu::always_inline]] inline uint64_t SecNulMask(SecStringBlock block)
+{
+    const uint8x8_t nibbles = vshrn_n_u16(vreinterpretq_u16_u8(vceqzq_u8(block)), 4);
+    return vget_lane_u64(vreinterpret_u64_u8(nibbles), 0);
+}
+
+inline constexpr int SEC_NUL_MASK_BITS_PER_BYTE = 4;
+#endif
+
+// Puts the whole of `text`, up to its NUL, when it fits the room, and
+// returns true.  Returns false when it does not fit, leaving the record as
+// it was; bytes stored by then are the text's first ones, within the room,
+// which the caller's put of the cut text writes again.
+[[gnu::always_inline]] inline bool SecPutStringBlocks(SecPrintOutput *out, const char *text)
+{
+    if (out->room < 0) {
+        return false;
+    }
+    const auto room = static_cast<size_t>(out->room);
+    const auto *s = reinterpret_cast<const unsigned char *>(text);
+    const auto misalignment = static_cast<size_t>(reinterpret_cast<uintptr_t>(s) & 15);
+    const unsigned char *block = s - misalignment;
+    char *const to = out->cursor;
+
+    size_t length;
+    uint64_t mask = SecNulMask(SecLoadAlignedBlock(block)) >> (misalignment * SEC_NUL_MASK_BITS_PER_BYTE);
+    if (mask != 0) {
+        length = static_cast<size_t>(__builtin_ctzll(mask)) / SEC_NUL_MASK_BITS_PER_BYTE;
+        if (length > room) {
+            return false;
+        }
+        SecCopyBytes(to, text, length);
+    } else {
+        // Blocks after the first, at `offset` from the text's start.
+        size_t offset = 16 - misalignment;
+        for (;;) {
+            block += 16;
+            const SecStringBlock bytes = SecLoadAlignedBlock(block);
+            mask = SecNulMask(bytes);
+            if (mask != 0) {
+                length = offset + static_cast<size_t>(__builtin_ctzll(mask)) / SEC_NUL_MASK_BITS_PER_BYTE;
+                break;
+            }
+            // A block without its NUL that passes the room: the text does
+            // not fit.  The room is at most MAX_STR_LEN, so this also stops
+            // the walk where the measure of a string stops.
+            if (offset + 16 > room) {
+                return false;
+            }
+            SecStoreBlock(to + offset, bytes);
+            offset += 16;
+        }
+        if (length > room) {
+            return false;
+        }
+        if (length < 16) {
+            SecCopyBytes(to, text, length);
+        } else {
+            // Both lie inside the text.
+            SecStoreBlock(to, SecLoadBlock(s));
+            SecStoreBlock(to + length - 16, SecLoadBlock(s + length - 16));
+        }
+    }
+    out->cursor = to + length;
+    out->room -= static_cast<int>(length);
+    return true;
+}
+
+#else
+
+[[gnu::always_inline]] inline bool SecPutStringBlocks(SecPrintOutput *, const char *)
+{
+    return false;
+}
+
+#endif
+
+#endif
