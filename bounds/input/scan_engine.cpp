@@ -76,15 +76,31 @@ int SecBeginDirective(SecScanState *state)
 {
     SecScanDirective *directive = &state->directive;
     SecResetDirective(directive);
-    if (SecHasScanFlags(state->format[1])) {
-        const char *position = reinterpret_cast<const char *>(state->format);
-        if (SecDecodeScanFlag(&position, directive) != 0) {
-            state->formatError = true;
-            return SCAN_CONVERSION_STOP;
+    const unsigned char *afterPercent = state->format + 1;
+    if (SecHasScanFlags(*afterPercent)) {
+        // A width of up to 8 digits straight before the conversion character
+        // is read here: it cannot pass the decoder's limit, and the decoder
+        // would make the same of it.  Anything else goes to the decoder.
+        const unsigned char *p = afterPercent;
+        int width = 0;
+        while (static_cast<unsigned>(*p - '0') <= 9u && p - afterPercent < 8) {
+            width = width * 10 + (*p - '0');
+            ++p;
         }
-        state->format = reinterpret_cast<const unsigned char *>(position);
+        if (p != afterPercent && !SecHasScanFlags(*p)) {
+            directive->width = width;
+            directive->hasWidth = 1;
+            state->format = p;
+        } else {
+            const char *position = reinterpret_cast<const char *>(state->format);
+            if (SecDecodeScanFlag(&position, directive) != 0) {
+                state->formatError = true;
+                return SCAN_CONVERSION_STOP;
+            }
+            state->format = reinterpret_cast<const unsigned char *>(position);
+        }
     } else {
-        ++state->format;
+        state->format = afterPercent;
     }
     const int written = *state->format;
     if (directive->charKind == 0) {

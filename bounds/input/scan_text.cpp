@@ -106,75 +106,87 @@ inline bool SecAccepts(int c, const SecBracketSet *set)
     return SecIsMember(set, c);
 }
 
-// The field loop for a narrow destination and a string source, with the
-// record's fields held in locals: every byte stored could otherwise alias
-// them and force them back to memory.  It reads and gives back exactly as
-// SecGetChar and SecPutBackChar do, with the field's first character (the
-// one the engine read) taken before the loop.  Returns false when the
-// field does not fit; *any tells whether a character was stored (or,
-// suppressed, accepted).
+// The field loop for a narrow destination and a string source.  The field
+// starts at the byte that the engine read last, just behind the cursor, and
+// the bytes after it lie in memory, so the field is measured and copied in
+// one counted loop and the record is then left exactly as reading each byte
+// through SecGetChar and giving back the one that ended the field would have
+// left it.  Returns false when the field does not fit; *any tells whether a
+// character was stored (or, suppressed, accepted).
 template <int Kind>
 bool SecReadNarrowString(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
 {
-    const unsigned char *cursor = reinterpret_cast<const unsigned char *>(stream->cursor);
-    const unsigned char *block = reinterpret_cast<const unsigned char *>(stream->block);
-    int remaining = stream->remaining;
-    unsigned readCount = static_cast<unsigned>(d->readCount);
-    int width = d->width;
     const bool hasWidth = d->hasWidth != 0;
     const bool suppressed = d->suppressed != 0;
-    char *const start = static_cast<char *>(d->target);
-    char *out = start;
-    size_t room = d->targetRoom;
-    int c = d->current;
-    bool accepted = false;
-    bool fits = true;
-    if (!hasWidth || width-- != 0) {
-        for (;;) {
-            if (c == -1) {
-                --readCount;
-                break;
-            }
-            if (!SecAccepts<Kind>(c, set)) {
-                --readCount;
-                if (cursor > block) {
-                    --cursor;
-                    ++remaining;
-                }
-                break;
-            }
-            if (suppressed) {
-                accepted = true;
-            } else if (room == 0) {
-                fits = false;
-                break;
-            } else {
-                *out++ = static_cast<char>(c);
-                --room;
-            }
-            if (hasWidth && width-- == 0) {
-                break;
-            }
-            ++readCount;
-            if (remaining > 0) {
-                --remaining;
-                c = *cursor++;
-            } else {
-                if (remaining != INT_MIN) {
-                    --remaining;
-                }
-                c = -1;
-            }
+    if (hasWidth && d->width == 0) {
+        // No character may be taken: the one read stays consumed.
+        *any = false;
+        return true;
+    }
+    // The engine's last read returned a byte, so `remaining` is 0 or more.
+    const unsigned char *const field = reinterpret_cast<const unsigned char *>(stream->cursor) - 1;
+    const size_t available = static_cast<size_t>(stream->remaining) + 1;
+    const size_t width = static_cast<size_t>(d->width);
+    const size_t limit = hasWidth && width < available ? width : available;
+    const size_t room = d->targetRoom;
+    char *const out = static_cast<char *>(d->target);
+
+    size_t k = 0;
+    if (suppressed) {
+        while (k < limit && SecAccepts<Kind>(field[k], set)) {
+            ++k;
         }
+    } else {
+        const size_t storeLimit = limit < room ? limit : room;
+        while (k < storeLimit) {
+            const unsigned char c = field[k];
+            if (!SecAccepts<Kind>(c, set)) {
+                break;
+            }
+            out[k] = static_cast<char>(c);
+            ++k;
+        }
+    }
+
+    // Bytes read after the first, and the record's position after them.
+    unsigned readCount = static_cast<unsigned>(d->readCount) + static_cast<unsigned>(k) - 1u;
+    const unsigned char *cursor = field + k;
+    int remaining = static_cast<int>(available - k);
+    int current;
+    bool fits = true;
+    if (k < limit) {
+        current = field[k];
+        if (!suppressed && k == room && SecAccepts<Kind>(current, set)) {
+            // No room for an accepted byte: it stays consumed.
+            fits = false;
+            ++readCount;
+            ++cursor;
+            --remaining;
+        } else if (cursor + 1 <= reinterpret_cast<const unsigned char *>(stream->block)) {
+            // Read and given back, but the record cannot step back
+            // past its first byte.
+            ++cursor;
+            --remaining;
+        }
+    } else if (hasWidth && k == width) {
+        current = field[k - 1];
+    } else {
+        // The source ran out: one more read saw its end.
+        current = -1;
+        remaining = -1;
+    }
+    if (hasWidth) {
+        d->width = k == width ? 0 : static_cast<int>(width - 1 - k);
     }
     stream->cursor = const_cast<char *>(reinterpret_cast<const char *>(cursor));
     stream->remaining = remaining;
     d->readCount = static_cast<int>(readCount);
-    d->width = width < 0 ? 0 : width;
-    d->target = out;
-    d->targetRoom = room;
-    d->current = c;
-    *any = suppressed ? accepted : out != start;
+    d->current = current;
+    if (!suppressed) {
+        d->target = out + k;
+        d->targetRoom = room - k;
+    }
+    *any = k != 0;
     return fits;
 }
 
