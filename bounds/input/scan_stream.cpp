@@ -4,6 +4,9 @@
 // A file whose position cannot be read (a pipe) falls back to one fgetc per
 // character for the rest of the call, exactly like standard input.
 #include <stdlib.h>
+#if defined(__BIONIC__)
+#include <stdio_ext.h>
+#endif
 
 #include "scan_stream.h"
 
@@ -42,11 +45,34 @@ bool SecStartBlocks(SecScanStream *stream)
     return true;
 }
 
+// Bytes that the C library already holds for `file` past its read
+// position, or 0 when it cannot tell.
+size_t SecBufferedAhead(FILE *file)
+{
+#if defined(__GLIBC__)
+    return file->_IO_read_end > file->_IO_read_ptr ? static_cast<size_t>(file->_IO_read_end - file->_IO_read_ptr) : 0;
+#elif defined(__BIONIC__) && __ANDROID_API__ >= 34
+    return __freadahead(file);
+#else
+    (void)file;
+    return 0;
+#endif
+}
+
 void SecRefill(SecScanStream *stream)
 {
+    // A block that stops where the C library's buffer ends: reading past it
+    // would refill that buffer, and the seek back at release would then
+    // throw the refill away and read the same bytes again.  An empty buffer
+    // gives a whole block, read through one refill of the buffer.
+    size_t want = SCAN_BLOCK_SIZE;
+    const size_t ahead = SecBufferedAhead(stream->file);
+    if (ahead != 0 && ahead < want) {
+        want = ahead;
+    }
     // `remaining` is 0 here, or the 1 to 3 bytes kept from the start of the
     // file, so the block and its terminator stay inside the 1029 bytes.
-    size_t got = fread(stream->block + stream->remaining, 1, SCAN_BLOCK_SIZE, stream->file);
+    size_t got = fread(stream->block + stream->remaining, 1, want, stream->file);
     stream->kind |= SCAN_BLOCK_LOADED;
     stream->cursor = stream->block;
     stream->remaining += static_cast<int>(got);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -255,6 +256,44 @@ TEST(ScanFile, WordLongerThanABlock)
     EXPECT_EQ(std::string(dest.data()), word);
     EXPECT_EQ(std::ftell(file.get()), static_cast<long>(word.size() + 2));
     EXPECT_EQ(RestOf(file.get()), "\nnext");
+}
+
+// A C library buffer smaller than a block (0: the default one), so that
+// blocks end where that buffer ends, short and at odd places; and a byte
+// given back with ungetc that the file does not hold.  Every field, and the
+// position left after each scan, must be as from one unbroken stream.
+TEST(ScanFile, LibraryBufferSmallerThanABlock)
+{
+    char path[] = "/tmp/kx-scan-buffer-XXXXXX";
+    const int descriptor = mkstemp(path);
+    ASSERT_GE(descriptor, 0);
+    const std::string content = "  12 abcdefghijklmnopqrstuvwxyz 345678 x\n9";
+    ASSERT_EQ(::write(descriptor, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    close(descriptor);
+    for (size_t bufferSize : {0, 1, 2, 3, 5, 7, 64}) {
+        FILE *f = std::fopen(path, "r");
+        ASSERT_NE(f, nullptr);
+        std::vector<char> buffer(bufferSize + 1);
+        if (bufferSize != 0) {
+            ASSERT_EQ(std::setvbuf(f, buffer.data(), _IOFBF, bufferSize), 0);
+        }
+        int a = kUntouched;
+        int b = kUntouched;
+        char word[32] = {};
+        ASSERT_EQ(fscanf_s(f, "%d %s %d", &a, word, 32u, &b), 3) << bufferSize;
+        EXPECT_EQ(a, 12) << bufferSize;
+        EXPECT_STREQ(word, "abcdefghijklmnopqrstuvwxyz") << bufferSize;
+        EXPECT_EQ(b, 345678) << bufferSize;
+        EXPECT_EQ(std::ftell(f), 38) << bufferSize;
+        EXPECT_EQ(std::fgetc(f), ' ') << bufferSize;
+        ASSERT_EQ(std::ungetc('7', f), '7');
+        ASSERT_EQ(fscanf_s(f, "%d%s", &a, word, 32u), 2) << bufferSize;
+        EXPECT_EQ(a, 7) << bufferSize;
+        EXPECT_STREQ(word, "x") << bufferSize;
+        EXPECT_EQ(RestOf(f), "\n9") << bufferSize;
+        std::fclose(f);
+    }
+    unlink(path);
 }
 
 // Line by line through a file of several blocks: every call reads a block
