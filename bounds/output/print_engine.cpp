@@ -2,6 +2,7 @@
 // table, copying ordinary bytes and decoding each directive into the
 // directive record, then renders it and writes it in its field.
 #include <stdarg.h>
+#include <stddef.h>
 #include <string.h>
 
 #include "kxbounds.h"
@@ -52,7 +53,7 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
 }
 
 // Returns false when the width leaves its bounds.
-[[gnu::always_inline]] inline bool SecTakeWidth(SecPrintDirective *d, unsigned char byte, unsigned previousState,
+[[gnu::always_inline]] inline bool SecTakeWidth(SecPrintDirective *d, unsigned char byte, size_t previousState,
                                                 va_list *ap)
 {
     if (byte == '*') {
@@ -222,7 +223,7 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
 
 int SecFormatList(char *dest, size_t size, const char *format, va_list *ap)
 {
-    SecPrintOutput out = {dest, dest, static_cast<int>(size)};
+    SecPrintOutput out = {dest, static_cast<int>(size)};
     SecPrintDirective d = {};
     alignas(wchar_t) char buffer[SEC_CONVERSION_BUFFER_SIZE];
     SecClearRecord(buffer, sizeof buffer);
@@ -233,21 +234,21 @@ int SecFormatList(char *dest, size_t size, const char *format, va_list *ap)
     // from the ordinary and conversion states a byte leads only to the
     // ordinary or the percent state, so the common steps are plain
     // branches instead of one indirect jump that every byte shares.
-    unsigned state = SEC_STATE_ORDINARY;
+    size_t state = SEC_STATE_ORDINARY;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(format);
     while (*p != '\0' && out.room >= 0) {
-        state = SecNextPrintState(kSecPrintGrammar[*p], static_cast<unsigned char>(state));
+        state = SecNextPrintState(kSecPrintGrammar[*p], state);
         if (state == SEC_STATE_ORDINARY) {
             SecPutTextRun(&out, &p);
             continue;
         }
         SecBeginDirective(&d); // the percent state
+        // The terminator needs no test of its own here: its class leads
+        // every state inside a directive to the invalid one, which ends the
+        // call as a format that ends inside a directive does.
         for (++p;; ++p) {
-            if (*p == '\0') {
-                goto end;
-            }
-            const unsigned previousState = state;
-            state = SecNextPrintState(kSecPrintGrammar[*p], static_cast<unsigned char>(previousState));
+            const size_t previousState = state;
+            state = SecNextPrintState(kSecPrintGrammar[*p], previousState);
             if (state == SEC_STATE_CONVERSION) {
                 const char letter = static_cast<char>(*p);
                 if (SecConvertPlain(&out, &d, buffer, letter, ap)) {
@@ -293,7 +294,6 @@ int SecFormatList(char *dest, size_t size, const char *format, va_list *ap)
             }
         }
     }
-end:
     if (state != SEC_STATE_ORDINARY && state != SEC_STATE_CONVERSION) {
     invalid:
         SecMarkOutputInvalid(&out);

@@ -5,6 +5,8 @@
 #ifndef KX_BOUNDS_OUTPUT_PRINT_GRAMMAR_H
 #define KX_BOUNDS_OUTPUT_PRINT_GRAMMAR_H
 
+#include <stddef.h>
+
 #include <array>
 
 enum SecPrintClass : unsigned char {
@@ -91,9 +93,12 @@ consteval std::array<unsigned char, SEC_GRAMMAR_SIZE> Build()
 
 inline constexpr std::array<unsigned char, SEC_GRAMMAR_SIZE> kSecPrintGrammar = sec_grammar_source::Build();
 
-constexpr unsigned char SecNextPrintState(unsigned char cls, unsigned char state)
+// The state is the one input that a byte's look-up waits on, so it is added
+// last, as a full-width index: the step from one state to the next is then
+// one load.
+constexpr unsigned char SecNextPrintState(unsigned char cls, size_t state)
 {
-    return kSecPrintGrammar[SEC_GRAMMAR_CLASSES + cls * SEC_STATE_COUNT + state];
+    return kSecPrintGrammar[SEC_GRAMMAR_CLASSES + size_t{cls} * SEC_STATE_COUNT + state];
 }
 
 static_assert(sizeof(kSecPrintGrammar) == 337);

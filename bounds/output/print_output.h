@@ -6,7 +6,7 @@
 // fits, then marks the record failed: room goes negative, and stays so,
 // which makes every later put store nothing.  The count of characters
 // written is not kept apart: while room is not negative it is the distance
-// from the start to the cursor, and once room is negative it is -1.  The
+// from the destination to the cursor, and once room is negative it is -1.  The
 // end of the call decides its result from room alone.
 //
 // Once failed, room is held at -1 instead of being charged further: only its
@@ -26,7 +26,6 @@
 
 
 struct SecPrintOutput {
-    char *start;
     char *cursor;
     int room;
 };
