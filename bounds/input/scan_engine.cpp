@@ -81,10 +81,12 @@ int SecBeginDirective(SecScanState *state)
         // A width of up to 8 digits straight before the conversion character
         // is read here: it cannot pass the decoder's limit, and the decoder
         // would make the same of it.  Anything else goes to the decoder.
+        const unsigned char *const digitsEnd = afterPercent + 8;
         const unsigned char *p = afterPercent;
         int width = 0;
-        while (static_cast<unsigned>(*p - '0') <= 9u && p - afterPercent < 8) {
-            width = width * 10 + (*p - '0');
+        unsigned digit;
+        while (p != digitsEnd && (digit = static_cast<unsigned>(*p - '0')) <= 9u) {
+            width = width * 10 + static_cast<int>(digit);
             ++p;
         }
         if (p != afterPercent && !SecHasScanFlags(*p)) {
@@ -153,7 +155,11 @@ int SecRunDirective(SecScanState *state, int kind)
     case SCAN_CLASS_INTEGER:
         return SecInputInteger(state);
     case SCAN_CLASS_FLOAT:
-        state->floatTextUsed = true;
+        // The float text is set up by the first floating-point field.
+        if (!state->floatTextUsed) {
+            state->floatTextUsed = true;
+            SecInitFloatText(&state->floatText);
+        }
         return SecInputFloat(state);
     default:
         break;
@@ -184,7 +190,6 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
     state.formatError = false;
     state.nullDestination = false;
     state.floatTextUsed = false;
-    SecInitFloatText(&state.floatText);
 
     SecScanDirective *directive = &state.directive;
     for (;;) {

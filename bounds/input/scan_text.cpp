@@ -73,12 +73,28 @@ bool SecParseBracketSet(const unsigned char **format, SecBracketSet *set)
     }
 }
 
+// White space by byte value: space and 0x09 to 0x0D.
+struct SecSpaceTable {
+    bool is[256];
+};
+
+constexpr SecSpaceTable SecMakeSpaceTable()
+{
+    SecSpaceTable table = {};
+    for (const char *p = " \t\n\v\f\r"; *p != '\0'; ++p) {
+        table.is[static_cast<unsigned char>(*p)] = true;
+    }
+    return table;
+}
+
+constexpr SecSpaceTable kSpaceTable = SecMakeSpaceTable();
+static_assert(kSpaceTable.is[0x09] && kSpaceTable.is[0x0D] && kSpaceTable.is[0x20] && !kSpaceTable.is[0x0E] &&
+                  !kSpaceTable.is[0xA0],
+              "space and 0x09 to 0x0D only");
+
 inline bool IsScanSpace(int c)
 {
-    // Space and 0x09 to 0x0D in one test: 0x09 to 0x0D are the five
-    // values below 5 after the shift, space is 0x17.
-    const unsigned shifted = static_cast<unsigned>(c) - 0x09;
-    return shifted <= 0x04 || shifted == 0x17;
+    return kSpaceTable.is[static_cast<unsigned char>(c)];
 }
 
 // Sets the first element of the destination to zero: the field is empty.
@@ -175,16 +191,14 @@ bool SecReadNarrowString(SecScanStream *stream, SecScanDirective *d, const SecBr
         current = -1;
         remaining = -1;
     }
-    if (hasWidth) {
-        d->width = k == width ? 0 : static_cast<int>(width - 1 - k);
-    }
+    // The width and the room are spent with the field: nothing reads them
+    // after it, so only the end of what was stored is kept.
     stream->cursor = const_cast<char *>(reinterpret_cast<const char *>(cursor));
     stream->remaining = remaining;
     d->readCount = static_cast<int>(readCount);
     d->current = current;
     if (!suppressed) {
         d->target = out + k;
-        d->targetRoom = room - k;
     }
     *any = k != 0;
     return fits;
