@@ -85,11 +85,39 @@ inline constexpr std::array<uint64_t, 20> kSecPowersOfTen = [] {
     return powers;
 }();
 
-// For v of at least 1.  bits * 1233 / 4096 is floor(log10(2^bits)), which
-// is the digit count less one of 2^bits, or of the powers of ten below it.
+// For 32-bit values, one entry per highest set bit b: the values from 2^b
+// to 2^(b+1) - 1 have k or k + 1 digits, k being the count of 2^b.  The
+// entry is k + 1 in its upper half less 10^k when some of them reach 10^k,
+// so that adding the value carries into the upper half exactly for those;
+// else it is k in its upper half.
+inline constexpr std::array<uint64_t, 32> kSecDigitCountSteps = [] {
+    std::array<uint64_t, 32> steps{};
+    for (int bit = 0; bit < 32; ++bit) {
+        const uint64_t lowest = uint64_t{1} << bit;
+        uint64_t count = 0;
+        uint64_t power = 1;
+        while (power <= lowest) {
+            power *= 10;
+            ++count;
+        }
+        steps[bit] = power < 2 * lowest ? ((count + 1) << 32) - power : count << 32;
+    }
+    return steps;
+}();
+
+static_assert(kSecDigitCountSteps[0] == uint64_t{1} << 32 && kSecDigitCountSteps[3] == (uint64_t{2} << 32) - 10);
+static_assert(kSecDigitCountSteps[31] == uint64_t{10} << 32);
+
+// For v of at least 1.  A 32-bit value takes one look-up from its highest
+// bit and an add, with no compare waiting on the look-up.  Wider ones:
+// bits * 1233 / 4096 is floor(log10(2^bits)), which is the digit count less
+// one of 2^bits, or of the powers of ten below it.
 [[gnu::always_inline]] inline int SecDecimalDigitCount(uint64_t v)
 {
     const int bits = std::bit_width(v);
+    if (v <= UINT32_MAX) {
+        return static_cast<int>((v + kSecDigitCountSteps[bits - 1]) >> 32);
+    }
     const int guess = (bits * 1233) >> 12;
     return guess + (v >= kSecPowersOfTen[guess] ? 1 : 0);
 }
