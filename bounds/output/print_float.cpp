@@ -123,9 +123,16 @@ void SecRenderFloat(SecPrintOutput *out, uint32_t flags, int width, int precisio
         needed = width + 2;
     }
 
-    char *result = buffer;
+    // With room for the whole reserve the formatter writes straight into
+    // the destination: the result is then in place, with no copy to wait
+    // on the formatter's byte stores, and no block for a long one.  Its
+    // terminator lands on the byte that the next output or the call's own
+    // terminator takes.  The reserve holds every result of its precision,
+    // so nothing past the result is written there.
+    const bool inPlace = out->room >= needed;
+    char *result = inPlace ? out->cursor : buffer;
     char *heapResult = nullptr;
-    if (needed > SEC_CONVERSION_TEXT_MAX) {
+    if (!inPlace && needed > SEC_CONVERSION_TEXT_MAX) {
         heapResult = static_cast<char *>(malloc(static_cast<size_t>(needed)));
         if (heapResult == nullptr) {
             return;
@@ -145,7 +152,12 @@ void SecRenderFloat(SecPrintOutput *out, uint32_t flags, int width, int precisio
     // A text that did not fit the reserve (which no formatter should make)
     // is dropped whole rather than written cut.
     if (length > 0 && length < needed) {
-        SecPutText(out, result, static_cast<size_t>(length));
+        if (inPlace) {
+            out->cursor += length;
+            out->room -= length;
+        } else {
+            SecPutText(out, result, static_cast<size_t>(length));
+        }
     }
     if (heapResult != nullptr) {
         free(heapResult);

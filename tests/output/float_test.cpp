@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "kxbounds.h"
 #include "print_rows.h"
@@ -150,6 +151,30 @@ TEST(FloatConversion, Truncation)
         ENGINE_ROW(16, PRINT_TRUNCATED, "               ", "%100000f", 1.0),
     };
     CheckEngineRows(rows);
+}
+
+// A destination with room for the whole reserve (precision + 351 bytes for
+// a double) receives the formatter's text directly; one byte less, and the
+// text goes through the conversion buffer.  Either way the bytes are the
+// same, and nothing after the terminator is written.
+TEST(FloatConversion, DirectAndBufferedResultsAgree)
+{
+    constexpr std::size_t kReserve = 3 + 351;
+    const char *const formats[] = {"%.3f", "%.3f|%s", "a%-12.3e|", "%10.3g"};
+    for (const char *format : formats) {
+        char reference[64];
+        const int referenceLength = std::snprintf(reference, sizeof reference, format, 12345.6789, "tail");
+        const std::string expected(reference, static_cast<std::size_t>(referenceLength));
+        for (const std::size_t size : {kReserve + 1, kReserve, kReserve - 1, expected.size() + 1}) {
+            std::vector<char> out(size, '\x55');
+            const int result = snprintf_truncated_s(out.data(), size, format, 12345.6789, "tail");
+            EXPECT_EQ(result, static_cast<int>(expected.size())) << format << " into " << size;
+            EXPECT_EQ(std::string(out.data()), expected) << format << " into " << size;
+            for (std::size_t i = expected.size() + 1; i < size; ++i) {
+                ASSERT_EQ(out[i], '\x55') << format << " into " << size << ": byte " << i << " written";
+            }
+        }
+    }
 }
 
 } // namespace
