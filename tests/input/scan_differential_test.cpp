@@ -42,29 +42,9 @@
 
 #include "guarded_buffer.h"
 #include "kxbounds.h"
+#include "seeded_random.h"
 
 namespace {
-
-// splitmix64: the same sequence with every compiler and standard library.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-
-    std::uint64_t Next()
-    {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    // 0 to n - 1.
-    unsigned Below(unsigned n) { return static_cast<unsigned>(Next() % n); }
-    bool OneIn(unsigned n) { return Below(n) == 0; }
-    char Pick(const char *choices) { return choices[Below(static_cast<unsigned>(std::strlen(choices)))]; }
-
-private:
-    std::uint64_t state_;
-};
 
 constexpr unsigned char kFill = 0xA5;
 constexpr std::size_t kDestBytes = 72;
@@ -104,7 +84,7 @@ std::string Digits(std::uint64_t magnitude, unsigned base, bool upper)
 }
 
 // A magnitude of at most `bits` bits, often one at an edge.
-std::uint64_t DrawMagnitude(Random &random, unsigned bits)
+std::uint64_t DrawMagnitude(SeededRandom &random, unsigned bits)
 {
     const std::uint64_t top = bits == 64 ? UINT64_MAX : (std::uint64_t{1} << bits) - 1;
     switch (random.Below(5)) {
@@ -120,7 +100,7 @@ std::uint64_t DrawMagnitude(Random &random, unsigned bits)
     }
 }
 
-Field DrawInteger(Random &random, bool last)
+Field DrawInteger(SeededRandom &random, bool last)
 {
     const char conversion = random.Pick("diuoxX");
     const SizeLetter &size = kSizeLetters[random.Below(8)];
@@ -199,7 +179,7 @@ Field DrawInteger(Random &random, bool last)
 // --------------------------------------------------------------------- texts
 
 // Bytes for words and sets: letters, digits, punctuation and bytes from 0x80.
-char DrawByte(Random &random)
+char DrawByte(SeededRandom &random)
 {
     if (random.OneIn(6)) {
         return static_cast<char>(0x80 + random.Below(0x80));
@@ -249,7 +229,7 @@ bool SetDiffers(const std::string &set)
     return false;
 }
 
-std::string DrawSet(Random &random)
+std::string DrawSet(SeededRandom &random)
 {
     for (;;) {
         std::string set;
@@ -287,7 +267,7 @@ std::string DrawSet(Random &random)
     }
 }
 
-Field DrawText(Random &random, bool last)
+Field DrawText(SeededRandom &random, bool last)
 {
     const unsigned kind = random.Below(3);
     std::string directive = "%";
@@ -350,7 +330,7 @@ struct Case {
     int fieldCount;
 };
 
-Case DrawCase(Random &random, bool integers)
+Case DrawCase(SeededRandom &random, bool integers)
 {
     Case drawn;
     drawn.fieldCount = 1 + random.Below(2);
@@ -505,7 +485,7 @@ std::string Describe(const Outcome &out, int fieldCount)
 
 void Compare(bool integers, std::uint64_t seed, int cases)
 {
-    Random random(seed);
+    SeededRandom random(seed);
     GuardedBuffer input(512);
     int mismatches = 0;
     for (int i = 0; i < cases && mismatches < 10; ++i) {

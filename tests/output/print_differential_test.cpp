@@ -50,29 +50,9 @@
 #include <vector>
 
 #include "kxbounds.h"
+#include "seeded_random.h"
 
 namespace {
-
-// splitmix64: the same sequence with every compiler and standard library.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-
-    std::uint64_t Next()
-    {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    unsigned Below(unsigned bound) { return static_cast<unsigned>(Next() % bound); }
-    int Between(int low, int high) { return low + static_cast<int>(Below(static_cast<unsigned>(high - low + 1))); }
-    bool Percent(unsigned chance) { return Below(100) < chance; }
-    template <typename T, std::size_t N> const T &Pick(const T (&items)[N]) { return items[Below(N)]; }
-
-private:
-    std::uint64_t state_;
-};
 
 enum class ArgKind { Int, Long, LongLong, Pointer };
 
@@ -168,7 +148,7 @@ std::string Described(const Case &c)
 
 // ------------------------------------------------------------ generation
 
-long long DrawInteger(Random &random, bool wide)
+long long DrawInteger(SeededRandom &random, bool wide)
 {
     static const long long kEdges[] = {
         0, 1, -1, 7, 8, 9, 10, 15, 16, 99, 100, 127, 128, -128, -129, 200, 255, 256, 300,
@@ -189,7 +169,7 @@ long long DrawInteger(Random &random, bool wide)
     return wide ? value : static_cast<int>(static_cast<std::uint32_t>(value));
 }
 
-const void *DrawPointer(Random &random)
+const void *DrawPointer(SeededRandom &random)
 {
     static const std::uintptr_t kAddresses[] = {0, 1, 0x1234, 0xdeadbeef, 0x7fffffffffffull, UINTPTR_MAX};
     if (random.Percent(50)) {
@@ -198,7 +178,7 @@ const void *DrawPointer(Random &random)
     return reinterpret_cast<const void *>(static_cast<std::uintptr_t>(random.Next() >> random.Below(64)));
 }
 
-void AppendLiteral(Random &random, std::string &format)
+void AppendLiteral(SeededRandom &random, std::string &format)
 {
     const unsigned length = random.Below(6);
     for (unsigned i = 0; i < length; ++i) {
@@ -217,7 +197,7 @@ void AppendLiteral(Random &random, std::string &format)
 // Size letters of the engine's own that take and print the value exactly as
 // the standard letter does: I64, I, q and L read 64 bits, as ll, l, j, z and
 // t do here; Z is z; I32 and N change nothing.
-std::string AliasOf(Random &random, const std::string &size, bool integer)
+std::string AliasOf(SeededRandom &random, const std::string &size, bool integer)
 {
     if (!integer) {
         return "N";
@@ -240,7 +220,7 @@ std::string AliasOf(Random &random, const std::string &size, bool integer)
 
 // One directive in standard order, with the arguments it takes; false when
 // they would not fit in the remaining argument slots.
-bool AppendDirective(Random &random, Case &c)
+bool AppendDirective(SeededRandom &random, Case &c)
 {
     static const char kConversions[] = {'d', 'i', 'u', 'o', 'x', 'X', 'd', 'u', 'x', 'c', 's', 's', 'p'};
     static const char *const kSizes[] = {"", "", "", "hh", "h", "l", "ll", "j", "z", "t"};
@@ -323,7 +303,7 @@ bool AppendDirective(Random &random, Case &c)
     return true;
 }
 
-Case DrawCase(Random &random)
+Case DrawCase(SeededRandom &random)
 {
     Case c;
     const unsigned directives = 1 + random.Below(4);
@@ -507,7 +487,7 @@ std::string Compared(const Case &c, const Call &call, const std::string &referen
 }
 
 // One case: the reference text first, then every cut drawn for it.
-std::vector<std::string> Checked(Random &random, const Case &c)
+std::vector<std::string> Checked(SeededRandom &random, const Case &c)
 {
     std::vector<Call> calls(1);
     calls[0].entry = Entry::Reference;
@@ -549,7 +529,7 @@ TEST(PrintDifferential, AgreesWithTheCLibraryWholeAndCut)
 {
     constexpr int kCases = 4000;
     constexpr std::size_t kReported = 25;
-    Random random(0x6B78646973706C79ull);
+    SeededRandom random(0x6B78646973706C79ull);
     std::size_t failures = 0;
     for (int i = 0; i < kCases; ++i) {
         const Case c = DrawCase(random);
