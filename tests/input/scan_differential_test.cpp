@@ -102,7 +102,7 @@ std::uint64_t DrawMagnitude(SeededRandom &random, unsigned bits)
 
 Field DrawInteger(SeededRandom &random, bool last)
 {
-    const char conversion = random.Pick("diuoxX");
+    const char conversion = random.PickByte("diuoxX");
     const SizeLetter &size = kSizeLetters[random.Below(8)];
     const bool isSigned = conversion == 'd' || conversion == 'i';
 
@@ -165,13 +165,13 @@ Field DrawInteger(SeededRandom &random, bool last)
 
     std::string text;
     while (random.OneIn(3)) {
-        text += random.Pick(kSpaces);
+        text += random.PickByte(kSpaces);
     }
     text += number;
     // What ends the number may not continue it, begin a "0x", or be a sign
     // that the next field would read.
     if (!last || !random.OneIn(3)) {
-        text += random.Pick(" \t\n,;#g");
+        text += random.PickByte(" \t\n,;#g");
     }
     return {Kind::kInteger, directive, text};
 }
@@ -244,7 +244,7 @@ std::string DrawSet(SeededRandom &random)
             // A '^' in front would negate the set instead.  The first byte
             // that a negated set names ends its fields, and may stand in
             // front of a number: it must not continue one.
-            char c = set == "^" ? random.Pick("!#$&*;<=>?@~") : DrawByte(random);
+            char c = set == "^" ? random.PickByte("!#$&*;<=>?@~") : DrawByte(random);
             while (c == ']' || (set.empty() && c == '^')) {
                 c = DrawByte(random);
             }
@@ -281,14 +281,14 @@ Field DrawText(SeededRandom &random, bool last)
     if (kind == 0) {
         directive += 's';
         while (random.OneIn(2)) {
-            text += random.Pick(kSpaces);
+            text += random.PickByte(kSpaces);
         }
         const unsigned length = 1 + random.Below(20);
         for (unsigned i = 0; i < length; ++i) {
             text += DrawByte(random);
         }
         if (!last || random.OneIn(2)) {
-            text += random.Pick(kSpaces);
+            text += random.PickByte(kSpaces);
         }
     } else if (kind == 1) {
         directive += 'c';
@@ -298,7 +298,7 @@ Field DrawText(SeededRandom &random, bool last)
         // White space in front would be taken by a white-space directive
         // before the field.
         for (unsigned i = 0; i < length; ++i) {
-            text += i > 0 && random.OneIn(5) ? random.Pick(kSpaces) : DrawByte(random);
+            text += i > 0 && random.OneIn(5) ? random.PickByte(kSpaces) : DrawByte(random);
         }
     } else {
         const std::string set = DrawSet(random);

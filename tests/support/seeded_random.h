@@ -25,8 +25,9 @@ public:
     int Between(int low, int high) { return low + static_cast<int>(Below(static_cast<unsigned>(high - low + 1))); }
     bool OneIn(unsigned n) { return Below(n) == 0; }
     bool Percent(unsigned chance) { return Below(100) < chance; }
-    // One byte of a zero-terminated list of choices.
-    char Pick(const char *choices) { return choices[Below(static_cast<unsigned>(std::strlen(choices)))]; }
+    // One byte of a zero-terminated text of choices.
+    char PickByte(const char *choices) { return choices[Below(static_cast<unsigned>(std::strlen(choices)))]; }
+    // One element of an array (a text's terminator included: see PickByte).
     template <typename T, std::size_t N> const T &Pick(const T (&items)[N]) { return items[Below(N)]; }
 
 private:
