@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "scan_directive.h"
+#include "scan_text_field.h"
 
 namespace {
 
@@ -134,6 +135,10 @@ int SecRunDirective(SecScanState *state, int kind)
     }
 
     SecScanStream *stream = state->stream;
+    if (kind == SCAN_CLASS_TEXT && directive->conv == 's' && directive->charKind != 1 &&
+        stream->kind == SCAN_KIND_STRING) {
+        return SecInputStringWord(state);
+    }
     int c = SecGetChar(stream, &directive->readCount);
     if (directive->conv != 'c' && directive->conv != '{') {
         while (IsScanSpace(c)) {

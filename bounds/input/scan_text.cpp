@@ -4,24 +4,13 @@
 // empty and stops the scan.
 #include <string.h>
 
-#include "scan_directive.h"
+#include "scan_text_field.h"
 
 namespace {
-
-// A bracket set: one bit per byte value, and a mask that negates it.
-struct SecBracketSet {
-    unsigned char bits[32];
-    unsigned char negation;
-};
 
 inline void SecAddMember(SecBracketSet *set, unsigned c)
 {
     set->bits[c >> 3] = static_cast<unsigned char>(set->bits[c >> 3] | (1u << (c & 7)));
-}
-
-inline bool SecIsMember(const SecBracketSet *set, int c)
-{
-    return (((set->bits[c >> 3] ^ set->negation) >> (c & 7)) & 1u) != 0;
 }
 
 // Parses the set after the '[' at *format.  Returns true with *format on
@@ -73,30 +62,6 @@ bool SecParseBracketSet(const unsigned char **format, SecBracketSet *set)
     }
 }
 
-// White space by byte value: space and 0x09 to 0x0D.
-struct SecSpaceTable {
-    bool is[256];
-};
-
-constexpr SecSpaceTable SecMakeSpaceTable()
-{
-    SecSpaceTable table = {};
-    for (const char *p = " \t\n\v\f\r"; *p != '\0'; ++p) {
-        table.is[static_cast<unsigned char>(*p)] = true;
-    }
-    return table;
-}
-
-constexpr SecSpaceTable kSpaceTable = SecMakeSpaceTable();
-static_assert(kSpaceTable.is[0x09] && kSpaceTable.is[0x0D] && kSpaceTable.is[0x20] && !kSpaceTable.is[0x0E] &&
-                  !kSpaceTable.is[0xA0],
-              "space and 0x09 to 0x0D only");
-
-inline bool IsScanSpace(int c)
-{
-    return kSpaceTable.is[static_cast<unsigned char>(c)];
-}
-
 // Sets the first element of the destination to zero: the field is empty.
 void SecEmptyDestination(const SecScanDirective *directive, void *first)
 {
@@ -106,102 +71,6 @@ void SecEmptyDestination(const SecScanDirective *directive, void *first)
     } else {
         *static_cast<char *>(first) = '\0';
     }
-}
-
-enum SecFieldKind { SCAN_FIELD_CHARS, SCAN_FIELD_WORD, SCAN_FIELD_SET };
-
-template <int Kind>
-inline bool SecAccepts(int c, const SecBracketSet *set)
-{
-    if (Kind == SCAN_FIELD_CHARS) {
-        return true;
-    }
-    if (Kind == SCAN_FIELD_WORD) {
-        return !IsScanSpace(c);
-    }
-    return SecIsMember(set, c);
-}
-
-// The field loop for a narrow destination and a string source.  The field
-// starts at the byte that the engine read last, just behind the cursor, and
-// the bytes after it lie in memory, so the field is measured and copied in
-// one counted loop and the record is then left exactly as reading each byte
-// through SecGetChar and giving back the one that ended the field would have
-// left it.  Returns false when the field does not fit; *any tells whether a
-// character was stored (or, suppressed, accepted).
-template <int Kind>
-bool SecReadNarrowString(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
-{
-    const bool hasWidth = d->hasWidth != 0;
-    const bool suppressed = d->suppressed != 0;
-    if (hasWidth && d->width == 0) {
-        // No character may be taken: the one read stays consumed.
-        *any = false;
-        return true;
-    }
-    // The engine's last read returned a byte, so `remaining` is 0 or more.
-    const unsigned char *const field = reinterpret_cast<const unsigned char *>(stream->cursor) - 1;
-    const size_t available = static_cast<size_t>(stream->remaining) + 1;
-    const size_t width = static_cast<size_t>(d->width);
-    const size_t limit = hasWidth && width < available ? width : available;
-    const size_t room = d->targetRoom;
-    char *const out = static_cast<char *>(d->target);
-
-    size_t k = 0;
-    if (suppressed) {
-        while (k < limit && SecAccepts<Kind>(field[k], set)) {
-            ++k;
-        }
-    } else {
-        const size_t storeLimit = limit < room ? limit : room;
-        while (k < storeLimit) {
-            const unsigned char c = field[k];
-            if (!SecAccepts<Kind>(c, set)) {
-                break;
-            }
-            out[k] = static_cast<char>(c);
-            ++k;
-        }
-    }
-
-    // Bytes read after the first, and the record's position after them.
-    unsigned readCount = static_cast<unsigned>(d->readCount) + static_cast<unsigned>(k) - 1u;
-    const unsigned char *cursor = field + k;
-    int remaining = static_cast<int>(available - k);
-    int current;
-    bool fits = true;
-    if (k < limit) {
-        current = field[k];
-        if (!suppressed && k == room && SecAccepts<Kind>(current, set)) {
-            // No room for an accepted byte: it stays consumed.
-            fits = false;
-            ++readCount;
-            ++cursor;
-            --remaining;
-        } else if (cursor + 1 <= reinterpret_cast<const unsigned char *>(stream->block)) {
-            // Read and given back, but the record cannot step back
-            // past its first byte.
-            ++cursor;
-            --remaining;
-        }
-    } else if (hasWidth && k == width) {
-        current = field[k - 1];
-    } else {
-        // The source ran out: one more read saw its end.
-        current = -1;
-        remaining = -1;
-    }
-    // The width and the room are spent with the field: nothing reads them
-    // after it, so only the end of what was stored is kept.
-    stream->cursor = const_cast<char *>(reinterpret_cast<const char *>(cursor));
-    stream->remaining = remaining;
-    d->readCount = static_cast<int>(readCount);
-    d->current = current;
-    if (!suppressed) {
-        d->target = out + k;
-    }
-    *any = k != 0;
-    return fits;
 }
 
 // The same loop for every other source and for wide destinations.

@@ -173,6 +173,11 @@ TEST(ScanNullDestination, ErrorWithInputLeftCountAtEnd)
     // With the input used up, the result follows the end-of-input rule.
     EXPECT_EQ(ScanString("5", "%d", nullptr), SCAN_INPUT_END);
     EXPECT_EQ(ScanString("7 5", "%d %d", &value, nullptr), 1);
+    // The destination is looked at once white space is passed and a byte of
+    // the field is read: at the end of input first, the end decides.
+    EXPECT_EQ(ScanString("  \t", "%s", nullptr, 8u), SCAN_INPUT_END);
+    EXPECT_EQ(ScanString("  \t", "%s", nullptr, 0u), SCAN_INPUT_END);
+    EXPECT_EQ(ScanString(" a", "%s", nullptr, 8u), SCAN_ERROR);
     // Suppressed directives take no pointer at all.
     EXPECT_EQ(ScanString("5 abc", "%*d %*s%d", nullptr), 0);
 }
