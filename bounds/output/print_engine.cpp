@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "kxbounds.h"
+#include "print_buffer_clear.h"
 #include "print_directive.h"
 #include "print_engine.h"
 #include "print_field.h"
@@ -226,7 +227,7 @@ int SecFormatList(char *dest, size_t size, const char *format, va_list *ap)
     SecPrintOutput out = {dest, static_cast<int>(size)};
     SecPrintDirective d = {};
     alignas(wchar_t) char buffer[SEC_CONVERSION_BUFFER_SIZE];
-    SecClearRecord(buffer, sizeof buffer);
+    SecClearConversionBuffer(buffer);
     d.radix = 10;
     d.digits = kSecDigitsUpper;
 
