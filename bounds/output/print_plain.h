@@ -112,7 +112,17 @@ struct SecPlainPrefix {
     // Branches rather than a jump table: each letter's test is predicted
     // on its own.
     if (letter == 'd' || letter == 'i') {
-        const int64_t value = wideValue ? va_arg(*ap, int64_t) : va_arg(*ap, int);
+        // An int apart: its magnitude is known to fit 32 bits, which spares
+        // the digits the test for a wide value.
+        if (!wideValue) {
+            const int value = va_arg(*ap, int);
+            const bool negative = value < 0;
+            const uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+            const SecPlainPrefix sign = {'-', 0, negative ? 1 : 0};
+            SecWritePlainInteger(out, flags, d->width, sign, magnitude, 10, kSecDigitsLower, buffer);
+            return true;
+        }
+        const int64_t value = va_arg(*ap, int64_t);
         const bool negative = value < 0;
         const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
         const SecPlainPrefix sign = {'-', 0, negative ? 1 : 0};
