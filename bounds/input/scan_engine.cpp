@@ -77,40 +77,45 @@ int SecBeginDirective(SecScanState *state)
 {
     SecScanDirective *directive = &state->directive;
     SecResetDirective(directive);
-    const unsigned char *afterPercent = state->format + 1;
-    if (SecHasScanFlags(*afterPercent)) {
-        // A width of up to 8 digits straight before the conversion character
-        // is read here: it cannot pass the decoder's limit, and the decoder
-        // would make the same of it.  Anything else goes to the decoder.
-        const unsigned char *const digitsEnd = afterPercent + 8;
-        const unsigned char *p = afterPercent;
-        int width = 0;
-        unsigned digit;
-        while (p != digitsEnd && (digit = static_cast<unsigned>(*p - '0')) <= 9u) {
-            width = width * 10 + static_cast<int>(digit);
-            ++p;
-        }
-        if (p != afterPercent && !SecHasScanFlags(*p)) {
-            directive->width = width;
-            directive->hasWidth = 1;
-            state->format = p;
-        } else {
-            const char *position = reinterpret_cast<const char *>(state->format);
-            if (SecDecodeScanFlag(&position, directive) != 0) {
-                state->formatError = true;
+    const unsigned char *const afterPercent = state->format + 1;
+    // A width of up to 8 digits straight before the conversion character is
+    // read here: it cannot pass the decoder's limit, and the decoder would
+    // make the same of it.  Flags, prefixes and longer widths go to the
+    // decoder.
+    const unsigned char *const digitsEnd = afterPercent + 8;
+    const unsigned char *p = afterPercent;
+    int width = 0;
+    unsigned digit;
+    while (p != digitsEnd && (digit = static_cast<unsigned>(*p - '0')) <= 9u) {
+        width = width * 10 + static_cast<int>(digit);
+        ++p;
+    }
+    int written;
+    if (!SecHasScanFlags(*p)) {
+        if (p != afterPercent) {
+            if (width == 0) {
                 return SCAN_CONVERSION_STOP;
             }
-            state->format = reinterpret_cast<const unsigned char *>(position);
+            directive->width = width;
+            directive->hasWidth = 1;
         }
-    } else {
-        state->format = afterPercent;
-    }
-    const int written = *state->format;
-    if (directive->charKind == 0) {
+        state->format = p;
+        written = *p;
         directive->charKind = (written == 'C' || written == 'S') ? 1 : -1;
-    }
-    if (directive->hasWidth && directive->width == 0) {
-        return SCAN_CONVERSION_STOP;
+    } else {
+        const char *position = reinterpret_cast<const char *>(state->format);
+        if (SecDecodeScanFlag(&position, directive) != 0) {
+            state->formatError = true;
+            return SCAN_CONVERSION_STOP;
+        }
+        state->format = reinterpret_cast<const unsigned char *>(position);
+        written = *state->format;
+        if (directive->charKind == 0) {
+            directive->charKind = (written == 'C' || written == 'S') ? 1 : -1;
+        }
+        if (directive->hasWidth && directive->width == 0) {
+            return SCAN_CONVERSION_STOP;
+        }
     }
     directive->conv = written | 0x20;
     directive->convWritten = directive->conv;
