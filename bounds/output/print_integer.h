@@ -30,6 +30,20 @@ inline constexpr std::array<char, 200> kSecDecimalPairs = [] {
     return pairs;
 }();
 
+// "00" "01" ... "ff", then "00" ... "FF": two hexadecimal digits per step,
+// each case in its own half.
+inline constexpr std::array<char, 1024> kSecHexPairs = [] {
+    std::array<char, 1024> pairs{};
+    for (int half = 0; half < 2; ++half) {
+        const char *digits = half == 0 ? kSecDigitsLower : kSecDigitsUpper;
+        for (int i = 0; i < 256; ++i) {
+            pairs[512 * half + 2 * i] = digits[i >> 4];
+            pairs[512 * half + 2 * i + 1] = digits[i & 15];
+        }
+    }
+    return pairs;
+}();
+
 [[gnu::always_inline]] inline char *SecPutDecimalPair(char *end, uint32_t pair)
 {
     end -= 2;
@@ -148,10 +162,19 @@ static_assert(kSecDigitCountSteps[31] == uint64_t{10} << 32);
             v >>= 3;
         } while (v != 0);
     } else {
-        do {
-            *--end = digits[v & 15];
-            v >>= 4;
-        } while (v != 0);
+        // Two digits per step halves the chain of shifts that each digit
+        // waits on; the case is that of the digit set given.
+        const char *pairs = &kSecHexPairs[digits[10] == 'A' ? 512 : 0];
+        while (v > 0xff) {
+            end -= 2;
+            memcpy(end, pairs + 2 * (v & 0xff), 2);
+            v >>= 8;
+        }
+        if (v > 0xf) {
+            memcpy(end - 2, pairs + 2 * v, 2);
+        } else {
+            end[-1] = digits[v];
+        }
     }
 }
 

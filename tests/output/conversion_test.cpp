@@ -35,6 +35,8 @@ TEST(IntegerConversion, SignsPrefixesAndPrecision)
         ENGINE_ROW(32, 20, "18446744073709551615", "%lu", -1L),
         ENGINE_ROW(32, 8, "ffffffff", "%x", -1),
         ENGINE_ROW(32, 6, "ABCDEF", "%X", 0xABCDEF),
+        ENGINE_ROW(32, 7, "ABCDEF1", "%X", 0xABCDEF1),
+        ENGINE_ROW(32, 9, "1abcdef23", "%llx", 0x1abcdef23ULL),
         ENGINE_ROW(32, 11, "37777777777", "%o", -1),
         // Zero: no digits at precision 0, and no radix prefix.
         ENGINE_ROW(32, 0, "", "%.0d", 0),
