@@ -5,6 +5,8 @@
 // other text goes to the C library.
 #include "scan_float_exact.h"
 
+#include <stddef.h>
+
 namespace {
 
 // Decimal text as a signed integer times a power of ten.
@@ -74,32 +76,28 @@ bool SecReadDecimal(const char *p, SecDecimal *out)
     return *p == '\0';
 }
 
-// Powers of ten that float and double hold exactly.
+// Powers of ten that float and double hold exactly, and the largest
+// integers they hold exactly (2^24 and 2^53).
 const float kFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 const double kDoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int SCAN_FLOAT_EXACT_POWER = 10;
-constexpr int SCAN_DOUBLE_EXACT_POWER = 22;
 constexpr uint64_t SCAN_FLOAT_EXACT_INTEGER = 1ull << 24;
 constexpr uint64_t SCAN_DOUBLE_EXACT_INTEGER = 1ull << 53;
-static_assert(sizeof(kFloatPowers) / sizeof(kFloatPowers[0]) == SCAN_FLOAT_EXACT_POWER + 1, "10^0 to 10^10");
-static_assert(sizeof(kDoublePowers) / sizeof(kDoublePowers[0]) == SCAN_DOUBLE_EXACT_POWER + 1, "10^0 to 10^22");
 
-} // namespace
-
-bool SecExactFloat(const char *text, float *value)
+template <typename Real, size_t PowerCount>
+bool SecExactReal(const char *text, const Real (&powers)[PowerCount], uint64_t exactInteger, Real *value)
 {
+    constexpr int maxPower = static_cast<int>(PowerCount) - 1;
     SecDecimal d;
     if (!SecReadDecimal(text, &d)) {
         return false;
     }
-    float v;
+    Real v;
     if (d.mantissa == 0) {
-        v = 0.0f;
-    } else if (d.mantissa <= SCAN_FLOAT_EXACT_INTEGER && d.exponent >= -SCAN_FLOAT_EXACT_POWER &&
-               d.exponent <= SCAN_FLOAT_EXACT_POWER) {
-        v = static_cast<float>(d.mantissa);
-        v = d.exponent < 0 ? v / kFloatPowers[-d.exponent] : v * kFloatPowers[d.exponent];
+        v = 0;
+    } else if (d.mantissa <= exactInteger && d.exponent >= -maxPower && d.exponent <= maxPower) {
+        v = static_cast<Real>(d.mantissa);
+        v = d.exponent < 0 ? v / powers[-d.exponent] : v * powers[d.exponent];
     } else {
         return false;
     }
@@ -107,22 +105,14 @@ bool SecExactFloat(const char *text, float *value)
     return true;
 }
 
+} // namespace
+
+bool SecExactFloat(const char *text, float *value)
+{
+    return SecExactReal(text, kFloatPowers, SCAN_FLOAT_EXACT_INTEGER, value);
+}
+
 bool SecExactDouble(const char *text, double *value)
 {
-    SecDecimal d;
-    if (!SecReadDecimal(text, &d)) {
-        return false;
-    }
-    double v;
-    if (d.mantissa == 0) {
-        v = 0.0;
-    } else if (d.mantissa <= SCAN_DOUBLE_EXACT_INTEGER && d.exponent >= -SCAN_DOUBLE_EXACT_POWER &&
-               d.exponent <= SCAN_DOUBLE_EXACT_POWER) {
-        v = static_cast<double>(d.mantissa);
-        v = d.exponent < 0 ? v / kDoublePowers[-d.exponent] : v * kDoublePowers[d.exponent];
-    } else {
-        return false;
-    }
-    *value = d.negative ? -v : v;
-    return true;
+    return SecExactReal(text, kDoublePowers, SCAN_DOUBLE_EXACT_INTEGER, value);
 }
