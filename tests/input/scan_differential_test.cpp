@@ -42,6 +42,7 @@
 
 #include "guarded_buffer.h"
 #include "kxbounds.h"
+#include "scan_string.h"
 #include "seeded_random.h"
 
 namespace {
@@ -396,11 +397,8 @@ struct Outcome {
 
 int ScanOurs(const GuardedBuffer &input, std::size_t length, const char *format, ...)
 {
-    SecScanStream stream = {};
-    stream.kind = SCAN_KIND_STRING;
-    stream.remaining = static_cast<int>(length);
-    stream.cursor = input.chars() + input.size() - length;
-    stream.block = stream.cursor;
+    // The input's last byte sits against the guard page.
+    SecScanStream stream = StringSource(input.chars() + input.size() - length, length);
     va_list args;
     va_start(args, format);
     const int result = SecInputS(&stream, format, args);
