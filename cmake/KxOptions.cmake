@@ -22,9 +22,25 @@ if(KX_SANITIZE)
   add_link_options(${KX_SANITIZER_FLAGS})
 endif()
 
+if(KX_SANITIZE_THREAD)
+  if(KX_SANITIZE)
+    message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# Whether a sanitizer runtime lives in every program: it owns malloc and the
+# C library's memory functions, and the module finds it only at load time.
+if(KX_SANITIZE OR KX_SANITIZE_THREAD)
+  set(KX_SANITIZER_RUNTIME ON)
+else()
+  set(KX_SANITIZER_RUNTIME OFF)
+endif()
+
 # Shared libraries refuse undefined symbols, except under the sanitizers,
 # whose runtime lives in the executable and is only found at load time.
-if(KX_SANITIZE)
+if(KX_SANITIZER_RUNTIME)
   set(KX_NO_UNDEFINED "")
 else()
   set(KX_NO_UNDEFINED "LINKER:-z,defs")

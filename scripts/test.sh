@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds every configuration and runs every test: the default build (g++),
-# clang with AddressSanitizer and UBSan, the 64-bit Arm cross build under
-# qemu, and a short run of each fuzz target.
+# clang with AddressSanitizer and UBSan, clang with ThreadSanitizer, the
+# 64-bit Arm cross build under qemu, and a short run of each fuzz target.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh test || exit 1
 
 passed=0 failed=0 broken=()
-for preset in release sanitize arm64; do
+for preset in release sanitize tsan arm64; do
   echo "==== $preset"
   log=build/$preset-ctest.log
   mkdir -p build

@@ -53,7 +53,7 @@ extern "C" int memset_s(void *dest, size_t destSize, int c, size_t count)
 #if defined(__SANITIZE_ADDRESS__)
 #define KX_SANITIZED_ALLOCATOR 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define KX_SANITIZED_ALLOCATOR 1
 #endif
 #endif
