@@ -38,13 +38,13 @@ extern "C" void SecClearDestBuf(const char *input, const char *format, va_list a
         return;
     }
     const unsigned char written = static_cast<unsigned char>(*position);
-    if (directive.charKind == 0) {
-        directive.charKind = (written == 'C' || written == 'S') ? 1 : -1;
+    if (directive.charKind == SCAN_CHARS_UNDECIDED) {
+        directive.charKind = SecCharKindOfLetter(written);
     }
     if (directive.suppressed) {
         return;
     }
-    const int conv = written | 0x20;
+    const int conv = SecFoldConversion(written);
     if (conv != 'c' && conv != 's' && !(written == '[' && SecSetIsClosed(position + 1))) {
         return;
     }
@@ -59,10 +59,5 @@ extern "C" void SecClearDestBuf(const char *input, const char *format, va_list a
     if (size == 0 || target == nullptr) {
         return;
     }
-    if (directive.charKind == 1) {
-        const wchar_t zero = 0;
-        memcpy(target, &zero, sizeof(zero));
-    } else {
-        *static_cast<char *>(target) = '\0';
-    }
+    SecEmptyDestination(target, directive.charKind);
 }

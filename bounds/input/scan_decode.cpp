@@ -49,7 +49,7 @@ int SecDecodeScanFlag(const char **format, SecScanDirective *directive)
         case 'N':
             break;
         case 'h':
-            directive->charKind = -1;
+            directive->charKind = SCAN_CHARS_NARROW;
             // Any run of 'h' past two still means char; stop there so a
             // long run cannot wrap the class.
             if (directive->sizeClass > -1) {
@@ -64,7 +64,7 @@ int SecDecodeScanFlag(const char **format, SecScanDirective *directive)
             } else {
                 directive->sizeClass = 2;
                 directive->use64 = 1;
-                directive->charKind = 1;
+                directive->charKind = SCAN_CHARS_WIDE;
             }
             break;
         case 'L':
@@ -76,7 +76,7 @@ int SecDecodeScanFlag(const char **format, SecScanDirective *directive)
             directive->use64 = 1;
             break;
         case 'w':
-            directive->charKind = 1;
+            directive->charKind = SCAN_CHARS_WIDE;
             break;
         case 'I':
             if (p[1] == '6' && p[2] == '4') {

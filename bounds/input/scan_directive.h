@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "kxbounds.h"
+#include "scan_encodings.h"
 #include "scan_stream.h"
 
 // One directive, reset at every '%' from value64 on; current and readCount
@@ -24,9 +25,9 @@ struct SecScanDirective {
     size_t targetRoom; // elements still free in a text destination
     int width;         // field width, counting down as the field is read
     int hasWidth;      // a width was written
-    int conv;          // conversion letter | 0x20; the base in use
-    int convWritten;   // conversion letter as written | 0x20
-    signed char charKind;    // -1 narrow, 0 undecided, 1 wide
+    int conv;          // SecFoldConversion of the letter; the base in use
+    int convWritten;   // SecFoldConversion of the letter as written
+    signed char charKind;    // SCAN_CHARS_NARROW, _UNDECIDED or _WIDE
     unsigned char suppressed; // '*': read the field, store nothing
 };
 
@@ -94,11 +95,14 @@ inline void SecResetDirective(SecScanDirective *directive)
     directive->hasWidth = 0;
     directive->conv = 0;
     directive->convWritten = 0;
-    directive->charKind = 0;
+    directive->charKind = SCAN_CHARS_UNDECIDED;
     directive->suppressed = 0;
 }
 
 int SecInputText(SecScanState *state);
+// %s into a narrow destination from a string source, white space and field
+// in one pass (scan_text_word.cpp).
+int SecInputStringWord(SecScanState *state);
 int SecInputInteger(SecScanState *state);
 int SecInputFloat(SecScanState *state);
 

@@ -5,15 +5,8 @@
 #include <string.h>
 
 #include "scan_directive.h"
-#include "scan_text_field.h"
 
 namespace {
-
-// Space and 0x09 to 0x0D, by byte value.
-inline bool IsScanSpace(int c)
-{
-    return c == ' ' || (c >= 0x09 && c <= 0x0D);
-}
 
 // Stores the read count for %n in the width that the size class names.
 void SecStoreReadCount(void *target, int sizeClass, int readCount)
@@ -43,8 +36,8 @@ enum SecDirectiveClass {
     SCAN_CLASS_FLOAT,
 };
 
-// The class of each conversion letter with bit 0x20 set; every byte not
-// listed is matched literally.
+// The class of each folded conversion letter; every byte not listed is
+// matched literally.
 struct SecClassTable {
     unsigned char of[256];
 };
@@ -52,12 +45,13 @@ struct SecClassTable {
 constexpr SecClassTable SecMakeClassTable()
 {
     SecClassTable table = {};
-    const char *letters[] = {"cs{", "diouX", "p", "efg", "n"};
+    // Letters as written; the table holds them folded.
+    const char *letters[] = {"cs[", "diouX", "p", "efg", "n"};
     const SecDirectiveClass classes[] = {SCAN_CLASS_TEXT, SCAN_CLASS_INTEGER, SCAN_CLASS_POINTER, SCAN_CLASS_FLOAT,
                                          SCAN_CLASS_COUNT};
     for (int group = 0; group < 5; ++group) {
         for (const char *p = letters[group]; *p != '\0'; ++p) {
-            table.of[static_cast<unsigned char>(*p | 0x20)] = static_cast<unsigned char>(classes[group]);
+            table.of[static_cast<unsigned char>(SecFoldConversion(*p))] = static_cast<unsigned char>(classes[group]);
         }
     }
     return table;
@@ -69,7 +63,9 @@ constexpr int SecClassOf(unsigned char conv)
     return kClassTable.of[conv];
 }
 static_assert(SecClassOf('%') == SCAN_CLASS_LITERAL && SecClassOf('a') == SCAN_CLASS_LITERAL, "no conversions");
-static_assert(SecClassOf('[' | 0x20) == SCAN_CLASS_TEXT && SecClassOf('X' | 0x20) == SCAN_CLASS_INTEGER, "folded");
+static_assert(SecClassOf(SecFoldConversion('[')) == SCAN_CLASS_TEXT &&
+                  SecClassOf(SecFoldConversion('X')) == SCAN_CLASS_INTEGER,
+              "folded");
 
 // Decodes the directive at the '%' of state->format and leaves the format on
 // its conversion character.  Returns its class, or SCAN_CONVERSION_STOP.
@@ -101,7 +97,7 @@ int SecBeginDirective(SecScanState *state)
         }
         state->format = p;
         written = *p;
-        directive->charKind = (written == 'C' || written == 'S') ? 1 : -1;
+        directive->charKind = SecCharKindOfLetter(written);
     } else {
         const char *position = reinterpret_cast<const char *>(state->format);
         if (SecDecodeScanFlag(&position, directive) != 0) {
@@ -110,14 +106,14 @@ int SecBeginDirective(SecScanState *state)
         }
         state->format = reinterpret_cast<const unsigned char *>(position);
         written = *state->format;
-        if (directive->charKind == 0) {
-            directive->charKind = (written == 'C' || written == 'S') ? 1 : -1;
+        if (directive->charKind == SCAN_CHARS_UNDECIDED) {
+            directive->charKind = SecCharKindOfLetter(written);
         }
         if (directive->hasWidth && directive->width == 0) {
             return SCAN_CONVERSION_STOP;
         }
     }
-    directive->conv = written | 0x20;
+    directive->conv = SecFoldConversion(written);
     directive->convWritten = directive->conv;
     return SecClassOf(static_cast<unsigned char>(directive->conv));
 }
@@ -140,13 +136,13 @@ int SecRunDirective(SecScanState *state, int kind)
     }
 
     SecScanStream *stream = state->stream;
-    if (kind == SCAN_CLASS_TEXT && directive->conv == 's' && directive->charKind != 1 &&
+    if (kind == SCAN_CLASS_TEXT && directive->conv == 's' && !SecIsWideKind(directive->charKind) &&
         stream->kind == SCAN_KIND_STRING) {
         return SecInputStringWord(state);
     }
     int c = SecGetChar(stream, &directive->readCount);
-    if (directive->conv != 'c' && directive->conv != '{') {
-        while (IsScanSpace(c)) {
+    if (directive->conv != 'c' && directive->conv != SCAN_CONV_SET) {
+        while (SecIsScanSpace(c)) {
             c = SecGetChar(stream, &directive->readCount);
         }
     }
@@ -207,11 +203,11 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
         if (f == '\0') {
             break;
         }
-        if (IsScanSpace(f)) {
+        if (SecIsScanSpace(f)) {
             int c;
             do {
                 c = SecGetChar(stream, &directive->readCount);
-            } while (IsScanSpace(c));
+            } while (SecIsScanSpace(c));
             directive->current = c;
             if (c == -1) {
                 break;
@@ -219,7 +215,7 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
             SecPutBackChar(stream, c, &directive->readCount);
             do {
                 ++state.format;
-            } while (IsScanSpace(*state.format));
+            } while (SecIsScanSpace(*state.format));
             continue;
         }
         if (f != '%') {

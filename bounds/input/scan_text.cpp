@@ -62,22 +62,11 @@ bool SecParseBracketSet(const unsigned char **format, SecBracketSet *set)
     }
 }
 
-// Sets the first element of the destination to zero: the field is empty.
-void SecEmptyDestination(const SecScanDirective *directive, void *first)
-{
-    if (directive->charKind == 1) {
-        const wchar_t zero = 0;
-        memcpy(first, &zero, sizeof(zero));
-    } else {
-        *static_cast<char *>(first) = '\0';
-    }
-}
-
 // The same loop for every other source and for wide destinations.
 template <int Kind>
 bool SecReadField(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
 {
-    const bool wide = d->charKind == 1;
+    const bool wide = SecIsWideKind(d->charKind);
     bool pending = true;
     *any = false;
     for (;;) {
@@ -122,7 +111,7 @@ bool SecReadField(SecScanStream *stream, SecScanDirective *d, const SecBracketSe
 template <int Kind>
 bool SecReadAny(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
 {
-    if (stream->kind == SCAN_KIND_STRING && d->charKind != 1) {
+    if (stream->kind == SCAN_KIND_STRING && !SecIsWideKind(d->charKind)) {
         return SecReadNarrowString<Kind>(stream, d, set, any);
     }
     return SecReadField<Kind>(stream, d, set, any);
@@ -134,21 +123,11 @@ int SecInputText(SecScanState *state)
 {
     SecScanDirective *directive = &state->directive;
     SecScanStream *stream = state->stream;
-    const bool wide = directive->charKind == 1;
     const int conv = directive->conv;
-    void *first = nullptr;
+    void *const first = directive->target;
 
-    if (!directive->suppressed) {
-        first = directive->target;
-        if (first == nullptr) {
-            state->nullDestination = true;
-            return SCAN_CONVERSION_STOP;
-        }
-        const size_t size = state->textSize;
-        if (size == 0 || size > (wide ? MAX_WIDE_STR_LEN : MAX_STR_LEN)) {
-            return SCAN_CONVERSION_STOP;
-        }
-        directive->targetRoom = conv == 'c' ? size : size - 1;
+    if (!directive->suppressed && !SecTakeTextDestination(state)) {
+        return SCAN_CONVERSION_STOP;
     }
     if (conv == 'c' && !directive->hasWidth) {
         // %c without a width reads exactly one character, not a whole
@@ -157,13 +136,15 @@ int SecInputText(SecScanState *state)
         directive->width = 1;
     }
     SecBracketSet set;
-    if (conv == '{') {
-        if (*state->format == '{') {
+    if (conv == SCAN_CONV_SET) {
+        // Only a written '[' opens a set; a written '{' shares its folded
+        // code and is refused.
+        if (*state->format != '[') {
             return SCAN_CONVERSION_STOP;
         }
         if (!SecParseBracketSet(&state->format, &set)) {
             if (!directive->suppressed) {
-                SecEmptyDestination(directive, first);
+                SecEmptyDestination(first, directive->charKind);
             }
             return SCAN_CONVERSION_STOP;
         }
@@ -183,7 +164,7 @@ int SecInputText(SecScanState *state)
     if (!fits) {
         // The field does not fit: leave the destination empty, and the
         // character that did not fit consumed.
-        SecEmptyDestination(directive, first);
+        SecEmptyDestination(first, directive->charKind);
         return SCAN_CONVERSION_STOP;
     }
     if (!any) {
@@ -191,7 +172,7 @@ int SecInputText(SecScanState *state)
     }
     if (!directive->suppressed) {
         if (conv != 'c') {
-            SecEmptyDestination(directive, directive->target);
+            SecEmptyDestination(directive->target, directive->charKind);
         }
         ++state->assigned;
     }

@@ -1,7 +1,7 @@
-// The field loop of a text conversion on a string source, and what it is
-// built from, shared by the text conversions and by the engine, which runs
-// %s into a narrow destination from a string source without the conversion
-// call in between.
+// What the text conversions are built from: the bracket set, what each kind
+// of field accepts, the field loop for a narrow destination on a string
+// source, and the taking of a destination.  Shared by the text conversions
+// and by the engine's %s on a string source.
 #ifndef KX_SCAN_TEXT_FIELD_H
 #define KX_SCAN_TEXT_FIELD_H
 
@@ -20,30 +20,6 @@ inline bool SecIsMember(const SecBracketSet *set, int c)
     return (((set->bits[c >> 3] ^ set->negation) >> (c & 7)) & 1u) != 0;
 }
 
-// White space by byte value: space and 0x09 to 0x0D.
-struct SecSpaceTable {
-    bool is[256];
-};
-
-constexpr SecSpaceTable SecMakeSpaceTable()
-{
-    SecSpaceTable table = {};
-    for (const char *p = " \t\n\v\f\r"; *p != '\0'; ++p) {
-        table.is[static_cast<unsigned char>(*p)] = true;
-    }
-    return table;
-}
-
-inline constexpr SecSpaceTable kScanSpaceTable = SecMakeSpaceTable();
-static_assert(kScanSpaceTable.is[0x09] && kScanSpaceTable.is[0x0D] && kScanSpaceTable.is[0x20] &&
-                  !kScanSpaceTable.is[0x0E] && !kScanSpaceTable.is[0xA0],
-              "space and 0x09 to 0x0D only");
-
-inline bool SecIsTextSpace(int c)
-{
-    return kScanSpaceTable.is[static_cast<unsigned char>(c)];
-}
-
 enum SecFieldKind { SCAN_FIELD_CHARS, SCAN_FIELD_WORD, SCAN_FIELD_SET };
 
 template <int Kind>
@@ -53,7 +29,7 @@ inline bool SecAccepts(int c, const SecBracketSet *set)
         return true;
     }
     if (Kind == SCAN_FIELD_WORD) {
-        return !SecIsTextSpace(c);
+        return !SecIsScanSpace(c);
     }
     return SecIsMember(set, c);
 }
@@ -140,63 +116,25 @@ inline bool SecReadNarrowString(SecScanStream *stream, SecScanDirective *d, cons
     return fits;
 }
 
-// %s into a narrow destination from a string source, from the white space
-// before the field to its terminator.  The record and the result are those
-// of the engine's reads of the white space and of the field's first byte
-// followed by SecInputText: the same checks of the destination in the same
-// order, after the first byte was read.
-inline int SecInputStringWord(SecScanState *state)
+// Takes the destination of a text field that is not suppressed, after the
+// field's first character was read.  A null pointer sets the
+// null-destination mark; a size of 0 or past the limit of the destination's
+// kind ends the scan without one.  Otherwise `targetRoom` is the size, less
+// the element kept for the terminator unless the field is %c.  Returns
+// false when the scan ends.
+inline bool SecTakeTextDestination(SecScanState *state)
 {
-    SecScanStream *stream = state->stream;
     SecScanDirective *d = &state->directive;
-    const int remaining = stream->remaining;
-    const unsigned char *const start = reinterpret_cast<const unsigned char *>(stream->cursor);
-    const unsigned char *const end = start + (remaining > 0 ? remaining : 0);
-    const unsigned char *p = start;
-    while (p != end && SecIsTextSpace(*p)) {
-        ++p;
+    if (d->target == nullptr) {
+        state->nullDestination = true;
+        return false;
     }
-    const int skipped = static_cast<int>(p - start);
-    stream->cursor = const_cast<char *>(reinterpret_cast<const char *>(p));
-    if (p == end) {
-        // The read after the white space saw the end of the string.
-        stream->remaining = remaining - skipped;
-        SecNoteEnd(stream);
-        d->readCount = static_cast<int>(static_cast<unsigned>(d->readCount) + static_cast<unsigned>(skipped) + 1u);
-        d->current = -1;
-        return SCAN_CONVERSION_STOP;
+    const size_t size = state->textSize;
+    if (size == 0 || size > (SecIsWideKind(d->charKind) ? MAX_WIDE_STR_LEN : MAX_STR_LEN)) {
+        return false;
     }
-    stream->cursor += 1;
-    stream->remaining = remaining - skipped - 1;
-    d->readCount = static_cast<int>(static_cast<unsigned>(d->readCount) + static_cast<unsigned>(skipped) + 1u);
-    d->current = *p;
-
-    if (!d->suppressed) {
-        if (d->target == nullptr) {
-            state->nullDestination = true;
-            return SCAN_CONVERSION_STOP;
-        }
-        const size_t size = state->textSize;
-        if (size == 0 || size > MAX_STR_LEN) {
-            return SCAN_CONVERSION_STOP;
-        }
-        d->targetRoom = size - 1;
-    }
-    char *const first = static_cast<char *>(d->target);
-    bool any = false;
-    if (!SecReadNarrowString<SCAN_FIELD_WORD>(stream, d, nullptr, &any)) {
-        // The field does not fit: the destination is left empty.
-        *first = '\0';
-        return SCAN_CONVERSION_STOP;
-    }
-    if (!any) {
-        return SCAN_CONVERSION_STOP;
-    }
-    if (!d->suppressed) {
-        *static_cast<char *>(d->target) = '\0';
-        ++state->assigned;
-    }
-    return SCAN_CONVERSION_DONE;
+    d->targetRoom = d->conv == 'c' ? size : size - 1;
+    return true;
 }
 
 #endif
