@@ -118,8 +118,11 @@ void SecRenderFloat(SecPrintOutput *out, uint32_t flags, int width, int precisio
         }
         needed = precision + SEC_DOUBLE_RESERVE;
     }
-    // The width is at most 214748369, so this stays well inside 32 bits.
-    if (width > needed) {
+    // A field at least as wide as the reserve fills all of it, and the
+    // terminator needs one byte more: a width equal to the reserve needs the
+    // raise as much as a wider one.  The width is at most 214748369, so
+    // this stays well inside 32 bits.
+    if (width >= needed) {
         needed = width + 2;
     }
 

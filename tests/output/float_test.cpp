@@ -126,6 +126,69 @@ TEST(FloatConversion, LongResultsAgreeWithTheFormatter)
     }
 }
 
+// The reserve is precision + 351 bytes for a double and precision + 4974 for
+// a long double; a field at least that wide needs the reserve raised to hold
+// it and its terminator.  Fields one short of the reserve, as wide as it and
+// one wider, for every letter, written and from '*', left-justified and
+// zero-padded: into a buffer that fits the text exactly (the text then
+// comes through the conversion buffer or a heap block), one byte short of
+// it, and one with room to spare (straight into the destination).
+TEST(FloatConversion, FieldsAtTheReserve)
+{
+    struct Reserve {
+        bool isLong;
+        int precision; // -1: none written, the default 6
+        int needed;
+    };
+    const Reserve reserves[] = {
+        {false, 3, 3 + 351},
+        {false, -1, 6 + 351},
+        {false, 200, 200 + 351}, // past the conversion buffer
+        {true, 3, 3 + 4974},
+        {true, -1, 6 + 4974},
+    };
+    const char *const fields[] = {"%", "%-", "%0", "%*"};
+    for (const Reserve &r : reserves) {
+        for (const int width : {r.needed - 1, r.needed, r.needed + 1}) {
+            for (const char *field : fields) {
+                for (const char letter : {'e', 'E', 'f', 'F', 'g', 'G'}) {
+                    const bool fromArgument = field[1] == '*';
+                    std::string format = field;
+                    if (!fromArgument) {
+                        format += std::to_string(width);
+                    }
+                    if (r.precision >= 0) {
+                        format += '.';
+                        format += std::to_string(r.precision);
+                    }
+                    format += r.isLong ? "L" : "";
+                    format += {letter, '|'};
+                    // The C library's formatter and the engine take the
+                    // same arguments.
+                    using Printer = int (*)(char *, std::size_t, const char *, ...);
+                    auto run = [&](Printer print, char *dest, std::size_t size) {
+                        const char *f = format.c_str();
+                        if (r.isLong) {
+                            return fromArgument ? print(dest, size, f, width, -1.5L) : print(dest, size, f, -1.5L);
+                        }
+                        return fromArgument ? print(dest, size, f, width, -1.5) : print(dest, size, f, -1.5);
+                    };
+                    std::string expected(static_cast<std::size_t>(width) + 2, '\0');
+                    ASSERT_EQ(run(std::snprintf, expected.data(), expected.size()), width + 1) << format;
+                    expected.resize(static_cast<std::size_t>(width) + 1);
+                    auto call = [&](char *dest, std::size_t size) { return run(EngineCall, dest, size); };
+                    const int length = static_cast<int>(expected.size());
+                    const auto n = expected.size();
+                    CheckPrintCall(format, n + 1, length, expected, true, call);
+                    CheckPrintCall(format, n, PRINT_TRUNCATED, std::string_view(expected).substr(0, n - 1), true,
+                                   call);
+                    CheckPrintCall(format, n + 64, length, expected, true, call);
+                }
+            }
+        }
+    }
+}
+
 TEST(FloatConversion, SkippedConversionsTakeTheirValue)
 {
     const PrintRow rows[] = {

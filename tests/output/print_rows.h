@@ -45,24 +45,32 @@ inline int EngineCall(char *dest, std::size_t size, const char *format, ...)
 
 constexpr unsigned char kUnwritten = 0xEE;
 
-// Runs the row into a buffer of row.size bytes, all kUnwritten before the
-// call.  When `tailUntouched` is set, every byte after the terminator must
-// still be kUnwritten: the call wrote its text and terminator and nothing
-// else.
-inline void CheckPrintRow(const PrintRow &row, bool tailUntouched)
+// Runs `call` (taking the destination and its size) into a guarded buffer
+// of `size` bytes, all kUnwritten before the call, and checks its result and
+// the text before the terminator.  When `tailUntouched` is set, every byte
+// after the terminator must still be kUnwritten: the call wrote its text and
+// terminator and nothing else.
+template <typename Call>
+void CheckPrintCall(std::string_view described, std::size_t size, int result, std::string_view text,
+                    bool tailUntouched, Call call)
 {
-    SCOPED_TRACE(testing::Message() << row.call << " into " << row.size << " bytes");
-    GuardedBuffer buffer(row.size);
-    std::memset(buffer.data(), kUnwritten, row.size);
-    ASSERT_EQ(row.run(buffer.chars(), row.size), row.result);
-    ASSERT_LT(row.text.size(), row.size) << "row's text does not fit its buffer";
-    EXPECT_EQ(std::string_view(buffer.chars(), row.text.size()), row.text);
-    EXPECT_EQ(buffer.chars()[row.text.size()], '\0') << "no terminator after the text";
+    SCOPED_TRACE(testing::Message() << described << " into " << size << " bytes");
+    GuardedBuffer buffer(size);
+    std::memset(buffer.data(), kUnwritten, size);
+    ASSERT_EQ(call(buffer.chars(), size), result);
+    ASSERT_LT(text.size(), size) << "row's text does not fit its buffer";
+    EXPECT_EQ(std::string_view(buffer.chars(), text.size()), text);
+    EXPECT_EQ(buffer.chars()[text.size()], '\0') << "no terminator after the text";
     if (tailUntouched) {
-        for (std::size_t i = row.text.size() + 1; i < row.size; ++i) {
+        for (std::size_t i = text.size() + 1; i < size; ++i) {
             ASSERT_EQ(buffer.data()[i], kUnwritten) << "byte " << i << " written after the terminator";
         }
     }
+}
+
+inline void CheckPrintRow(const PrintRow &row, bool tailUntouched)
+{
+    CheckPrintCall(row.call, row.size, row.result, row.text, tailUntouched, row.run);
 }
 
 // Engine rows: only a failed format may leave bytes behind the terminator.
