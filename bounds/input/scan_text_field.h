@@ -39,7 +39,8 @@ inline bool SecAccepts(int c, const SecBracketSet *set)
 // the bytes after it lie in memory, so the field is measured and copied in
 // one counted loop and the record is then left exactly as reading each byte
 // through SecGetChar and giving back the one that ended the field would have
-// left it.  Returns false when the field does not fit; *any tells whether a
+// left it; a field that runs to the end of the source makes that last read
+// through SecGetChar itself.  Returns false when the field does not fit; *any tells whether a
 // character was stored (or, suppressed, accepted).
 template <int Kind>
 inline bool SecReadNarrowString(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
@@ -77,38 +78,36 @@ inline bool SecReadNarrowString(SecScanStream *stream, SecScanDirective *d, cons
     }
 
     // Bytes read after the first, and the record's position after them.
-    unsigned readCount = static_cast<unsigned>(d->readCount) + static_cast<unsigned>(k) - 1u;
-    const unsigned char *cursor = field + k;
-    int remaining = static_cast<int>(available - k);
-    int current;
+    stream->cursor = const_cast<char *>(reinterpret_cast<const char *>(field + k));
+    stream->remaining = static_cast<int>(available - k);
+    d->readCount = static_cast<int>(static_cast<unsigned>(d->readCount) + static_cast<unsigned>(k) - 1u);
     bool fits = true;
     if (k < limit) {
-        current = field[k];
-        if (!suppressed && k == room && SecAccepts<Kind>(current, set)) {
+        // The byte after the field was read too.
+        d->current = field[k];
+        if (!suppressed && k == room && SecAccepts<Kind>(d->current, set)) {
             // No room for an accepted byte: it stays consumed.
             fits = false;
-            ++readCount;
-            ++cursor;
-            --remaining;
-        } else if (cursor + 1 <= reinterpret_cast<const unsigned char *>(stream->block)) {
+            d->readCount = SecWrapIncrement(d->readCount);
+            ++stream->cursor;
+            --stream->remaining;
+        } else if (field + k + 1 <= reinterpret_cast<const unsigned char *>(stream->block)) {
             // Read and given back, but the record cannot step back
             // past its first byte.
-            ++cursor;
-            --remaining;
+            ++stream->cursor;
+            --stream->remaining;
         }
     } else if (hasWidth && k == width) {
-        current = field[k - 1];
+        d->current = field[k - 1];
     } else {
-        // The source ran out: one more read saw its end.
-        current = -1;
-        remaining = -1;
+        // The source ran out: the read after the field sees its end and
+        // gives it back, through the stream's own steps, so that the
+        // record notes the end as any read there does.
+        d->current = SecGetChar(stream, &d->readCount);
+        SecPutBackChar(stream, d->current, &d->readCount);
     }
     // The width and the room are spent with the field: nothing reads them
     // after it, so only the end of what was stored is kept.
-    stream->cursor = const_cast<char *>(reinterpret_cast<const char *>(cursor));
-    stream->remaining = remaining;
-    d->readCount = static_cast<int>(readCount);
-    d->current = current;
     if (!suppressed) {
         d->target = out + k;
     }

@@ -18,20 +18,15 @@ int SecInputStringWord(SecScanState *state)
     while (p != end && SecIsScanSpace(*p)) {
         ++p;
     }
-    const int skipped = static_cast<int>(p - start);
+    // The white space was read; the read after it, the field's first byte
+    // or the end of the source, goes through the stream's own step.
     stream->cursor = const_cast<char *>(reinterpret_cast<const char *>(p));
-    if (p == end) {
-        // The read after the white space saw the end of the string.
-        stream->remaining = remaining - skipped;
-        SecNoteEnd(stream);
-        d->readCount = static_cast<int>(static_cast<unsigned>(d->readCount) + static_cast<unsigned>(skipped) + 1u);
-        d->current = -1;
+    stream->remaining = remaining - static_cast<int>(p - start);
+    d->readCount = static_cast<int>(static_cast<unsigned>(d->readCount) + static_cast<unsigned>(p - start));
+    d->current = SecGetChar(stream, &d->readCount);
+    if (d->current == -1) {
         return SCAN_CONVERSION_STOP;
     }
-    stream->cursor += 1;
-    stream->remaining = remaining - skipped - 1;
-    d->readCount = static_cast<int>(static_cast<unsigned>(d->readCount) + static_cast<unsigned>(skipped) + 1u);
-    d->current = *p;
 
     if (!d->suppressed && !SecTakeTextDestination(state)) {
         return SCAN_CONVERSION_STOP;

@@ -194,29 +194,16 @@ TEST(ScanStream, StringSourceAtItsEnd)
     SecScanStream stream = StringSource("a", 1);
     char one[4];
     char two[4];
-    auto scan = [&stream](const char *format, ...) {
-        va_list args;
-        va_start(args, format);
-        const int result = SecInputS(&stream, format, args);
-        va_end(args);
-        return result;
-    };
-    EXPECT_EQ(scan("%c%c", one, 4u, two, 4u), 1);
+    EXPECT_EQ(ScanRecord(&stream, "%c%c", one, 4u, two, 4u), 1);
     EXPECT_LT(stream.remaining, 0);
     const int afterFirst = stream.remaining;
-    EXPECT_EQ(scan("%c", one, 4u), SCAN_INPUT_END);
+    EXPECT_EQ(ScanRecord(&stream, "%c", one, 4u), SCAN_INPUT_END);
     EXPECT_LT(stream.remaining, afterFirst);
 
     // A record of no kind is at its end at once.
     SecScanStream none = {};
     int value = 0;
-    EXPECT_EQ([&none](const char *format, ...) {
-        va_list args;
-        va_start(args, format);
-        const int result = SecInputS(&none, format, args);
-        va_end(args);
-        return result;
-    }("%d", &value), SCAN_INPUT_END);
+    EXPECT_EQ(ScanRecord(&none, "%d", &value), SCAN_INPUT_END);
 }
 
 TEST(ScanStream, RemainingStopsFallingAtIntMin)
@@ -224,25 +211,9 @@ TEST(ScanStream, RemainingStopsFallingAtIntMin)
     SecScanStream stream = StringSource("", 0);
     stream.remaining = INT_MIN + 1;
     int value = 0;
-    auto scan = [&stream](const char *format, ...) {
-        va_list args;
-        va_start(args, format);
-        const int result = SecInputS(&stream, format, args);
-        va_end(args);
-        return result;
-    };
-    EXPECT_EQ(scan("%d", &value), SCAN_INPUT_END);
-    EXPECT_EQ(scan("%d", &value), SCAN_INPUT_END);
+    EXPECT_EQ(ScanRecord(&stream, "%d", &value), SCAN_INPUT_END);
+    EXPECT_EQ(ScanRecord(&stream, "%d", &value), SCAN_INPUT_END);
     EXPECT_EQ(stream.remaining, INT_MIN);
-}
-
-int ScanRecord(SecScanStream *stream, const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const int result = SecInputS(stream, format, args);
-    va_end(args);
-    return result;
 }
 
 // A file record built by outside code: the block is read, the record keeps

@@ -20,6 +20,17 @@ inline SecScanStream StringSource(const char *text, std::size_t length)
     return stream;
 }
 
+// Scans from a record that the caller keeps, so that it can be looked at
+// afterwards or scanned again.
+inline int ScanRecord(SecScanStream *stream, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = SecInputS(stream, format, args);
+    va_end(args);
+    return result;
+}
+
 // Scans `length` bytes at `input` (zero bytes included) with `format`.
 inline int ScanBytes(const char *input, std::size_t length, const char *format, ...)
 {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <type_traits>
 
 #include "guarded_buffer.h"
 #include "scan_string.h"
@@ -119,6 +120,98 @@ TEST(TextFields, EarlierFieldsStayWhenALaterOneFails)
     EXPECT_EQ(second[0], '\0');
     EXPECT_EQ(second[1], 'o');
 }
+
+// ---------------------------------------------------------------- record
+
+// Narrow fields on a string source are measured and copied in counted loops
+// that write the record back themselves; wide fields read one character at
+// a time through the stream.  On plain ASCII text both must leave the same
+// record, stored text and %n, scan after scan on the same record, at the
+// end of the input as well.
+struct RecordCase {
+    const char *input;
+    const char *format; // one text directive, and %n after it or not
+    unsigned size;
+};
+
+const RecordCase kRecordCases[] = {
+    {"abc", "%s%n", 8},      {"  ab cd", "%s%n", 8}, {"abcdef", "%3s%n", 8}, {"abcdef", "%s", 3},
+    {"   ", "%s%n", 8},      {"", "%s%n", 8},        {"abc", "%c%n", 4},      {"abc", "%5c%n", 8},
+    {"abcd", "%3c%n", 3},    {"aab", "%[a]%n", 8},   {"aaa", "%[a]%n", 8},    {"aaaa", "%[a]", 3},
+    {"abc", "%2[a-c]%n", 8}, {"ab cd", "%*s%n", 8},  {"ab", "%*[ab]%n", 8},   {"a b", " %*c%n", 8},
+};
+
+std::ostream &operator<<(std::ostream &out, const RecordCase &row)
+{
+    return out << '"' << row.format << "\" size " << row.size << " on \"" << row.input << '"';
+}
+
+// The same format with the text directive made wide by an 'l'.
+std::string Widened(const char *format)
+{
+    std::string wide;
+    for (const char *p = format; *p != '\0'; ++p) {
+        wide += *p;
+        if (*p != '%') {
+            continue;
+        }
+        while (p[1] == '*' || (p[1] >= '0' && p[1] <= '9')) {
+            wide += *++p;
+        }
+        if (p[1] == 's' || p[1] == 'c' || p[1] == '[') {
+            wide += 'l';
+        }
+    }
+    return wide;
+}
+
+struct RecordSeen {
+    int result;
+    long consumed; // cursor - block
+    int remaining;
+    int count;     // what %n stored
+    std::wstring stored;
+};
+
+template <typename Element>
+RecordSeen ScanAndSee(SecScanStream *stream, const char *format, const RecordCase &row, Element *dest)
+{
+    int count = -1;
+    RecordSeen seen;
+    seen.result = std::strchr(format, '*') != nullptr ? ScanRecord(stream, format, &count)
+                                                      : ScanRecord(stream, format, dest, row.size, &count);
+    seen.consumed = stream->cursor - stream->block;
+    seen.remaining = stream->remaining;
+    seen.count = count;
+    for (unsigned i = 0; i < row.size; ++i) {
+        seen.stored += static_cast<wchar_t>(static_cast<std::make_unsigned_t<Element>>(dest[i]));
+    }
+    return seen;
+}
+
+class RecordTest : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(RecordTest, CountedLoopsLeaveWhatOneCharacterAtATimeLeaves)
+{
+    const RecordCase &row = GetParam();
+    const std::string wideFormat = Widened(row.format);
+    const std::size_t length = std::strlen(row.input);
+    SecScanStream narrowStream = StringSource(row.input, length);
+    SecScanStream wideStream = StringSource(row.input, length);
+    for (int scan = 0; scan < 2; ++scan) {
+        std::string narrow(row.size, 'q');
+        std::wstring wide(row.size, L'q');
+        const RecordSeen counted = ScanAndSee(&narrowStream, row.format, row, narrow.data());
+        const RecordSeen single = ScanAndSee(&wideStream, wideFormat.c_str(), row, wide.data());
+        EXPECT_EQ(counted.result, single.result) << "scan " << scan;
+        EXPECT_EQ(counted.consumed, single.consumed) << "scan " << scan;
+        EXPECT_EQ(counted.remaining, single.remaining) << "scan " << scan;
+        EXPECT_EQ(counted.count, single.count) << "scan " << scan;
+        EXPECT_EQ(counted.stored, single.stored) << "scan " << scan;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RecordTest, ::testing::ValuesIn(kRecordCases));
 
 // ---------------------------------------------------------------- wide
 
