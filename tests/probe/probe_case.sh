@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # Runs the probe and checks its exit status and output.
-#   probe_case.sh ok|fail PATTERN COMMAND...
-# "ok" wants exit 0 with PATTERN on stdout; "fail" wants a non-zero exit,
-# exactly one line on stderr, and PATTERN in it.
+#   probe_case.sh ok|fail|usage PATTERN... -- COMMAND...
+# "ok" wants exit 0 and every PATTERN on stdout; "fail" wants exit 1 and
+# "usage" exit 2, each with exactly one line on stderr holding every PATTERN.
 set -u
-want=$1 pattern=$2
-shift 2
+want=$1
+shift
+patterns=()
+while [ "$1" != -- ]; do patterns+=("$1"); shift; done
+shift
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 "$@" >"$out" 2>"$err"
 status=$?
-if [ "$want" = ok ]; then
-  [ "$status" -eq 0 ] || { echo "exit $status, wanted 0"; cat "$err"; exit 1; }
-  grep -Eq -- "$pattern" "$out" || { echo "stdout lacks /$pattern/:"; cat "$out"; exit 1; }
-else
-  [ "$status" -ne 0 ] || { echo "exit 0, wanted a failure"; exit 1; }
-  [ "$(wc -l <"$err")" -eq 1 ] || { echo "wanted one line on stderr:"; cat "$err"; exit 1; }
-  grep -Eq -- "$pattern" "$err" || { echo "stderr lacks /$pattern/:"; cat "$err"; exit 1; }
+case $want in ok) code=0 stream=$out ;; fail) code=1 stream=$err ;; usage) code=2 stream=$err ;; esac
+[ "$status" -eq "$code" ] || { echo "exit $status, wanted $code"; cat "$err"; exit 1; }
+if [ "$want" != ok ] && [ "$(wc -l <"$err")" -ne 1 ]; then
+  echo "wanted one line on stderr:"; cat "$err"; exit 1
 fi
+for pattern in "${patterns[@]}"; do
+  grep -Eq -- "$pattern" "$stream" || { echo "output lacks /$pattern/:"; cat "$stream"; exit 1; }
+done
 echo "probe case passed"

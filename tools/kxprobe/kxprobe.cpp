@@ -2,26 +2,52 @@
 // reports what it finds, so a module can be checked on a development host.
 //
 //   kxprobe [--id ID] [--device NAME] MODULE.so
+//   kxprobe --help | --version
 //
-// Exit status: 0 when the module loads, opens and closes its device;
-// 1 on any failure (one line on stderr names the cause); 2 on bad usage.
+// Exit status: 0 when the module loads, opens and closes its device (and
+// for --help and --version); 1 on any failure (one line on stderr names the
+// cause); 2 on bad usage.
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <hardware/hardware.h>
 
 #include "kx_display_device.h"
+#include "module_file.h"
 
 namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+
+constexpr char kUsage[] = "usage: kxprobe [--id ID] [--device NAME] MODULE.so";
+
+constexpr char kHelp[] =
+    "       kxprobe --help | --version\n"
+    "\n"
+    "Loads a display hardware module as the platform's loader does, opens its\n"
+    "device and prints the module descriptor, the device header and every\n"
+    "operation slot with the function that it holds.\n"
+    "\n"
+    "  --id ID        module id that the descriptor must carry (default \"" KX_DISPLAY_MODULE_ID "\")\n"
+    "  --device NAME  device name to open (default \"" KX_DISPLAY_DEVICE_NAME "\")\n"
+    "  --help         print this help and exit\n"
+    "  --version      print the probe's version and exit\n"
+    "  --             end of options: the next argument is the module file\n"
+    "\n"
+    "A MODULE.so without a '/' is the file in the current folder; the library\n"
+    "search path is not consulted.\n"
+    "\n"
+    "Exit status: 0 when the module loads, opens and closes its device; 1 on\n"
+    "any failure, named in one line on stderr; 2 on bad usage.\n";
+
+enum class Request { Probe, Help, Version, BadUsage };
 
 struct Options {
     const char *path = nullptr;
@@ -40,20 +66,49 @@ struct Options {
     return kExitFailure;
 }
 
-bool parse(int argc, char **argv, Options &options)
+[[gnu::format(printf, 1, 2)]] Request usage_error(const char *format, ...)
 {
+    std::va_list args;
+    va_start(args, format);
+    std::fputs("kxprobe: ", stderr);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fprintf(stderr, "; %s (see kxprobe --help)\n", kUsage);
+    return Request::BadUsage;
+}
+
+Request parse(int argc, char **argv, Options &options)
+{
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--id") == 0 && i + 1 < argc) {
-            options.expectedId = argv[++i];
-        } else if (std::strcmp(argv[i], "--device") == 0 && i + 1 < argc) {
-            options.deviceName = argv[++i];
-        } else if (argv[i][0] == '-' || options.path != nullptr) {
-            return false;
+        const char *argument = argv[i];
+        const char **value = std::strcmp(argument, "--id") == 0       ? &options.expectedId
+                             : std::strcmp(argument, "--device") == 0 ? &options.deviceName
+                                                                      : nullptr;
+        if (optionsEnded || argument[0] != '-' || argument[1] == '\0') {
+            if (options.path != nullptr) {
+                return usage_error("more than one module file: '%s'", argument);
+            }
+            options.path = argument;
+        } else if (std::strcmp(argument, "--") == 0) {
+            optionsEnded = true;
+        } else if (std::strcmp(argument, "--help") == 0) {
+            return Request::Help;
+        } else if (std::strcmp(argument, "--version") == 0) {
+            return Request::Version;
+        } else if (value != nullptr) {
+            if (i + 1 >= argc) {
+                return usage_error("option %s needs a value", argument);
+            }
+            *value = argv[++i];
         } else {
-            options.path = argv[i];
+            return usage_error("unknown option '%s'", argument);
         }
     }
-    return options.path != nullptr;
+    if (options.path == nullptr) {
+        return usage_error("no module file named");
+    }
+    return Request::Probe;
 }
 
 const char *text_or_null(const char *text)
@@ -128,16 +183,28 @@ int print_slots(const kx_display_device_t &device)
 int main(int argc, char **argv)
 {
     Options options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: kxprobe [--id ID] [--device NAME] MODULE.so\n");
+    switch (parse(argc, argv, options)) {
+    case Request::Help:
+        std::printf("%s\n%s", kUsage, kHelp);
+        return 0;
+    case Request::Version:
+        std::printf("kxprobe %s\n", KX_PROBE_VERSION);
+        return 0;
+    case Request::BadUsage:
         return kExitUsage;
+    case Request::Probe:
+        break;
     }
-    if (access(options.path, F_OK) != 0) {
-        return fail("%s: no such file", options.path);
+    char why[160];
+    if (!check_module_file(options.path, why, sizeof(why))) {
+        return fail("%s: %s", options.path, why);
     }
 
+    // A bare file name means the file here, as a person means it; dlopen
+    // would search the library path for it instead.
+    const std::string loadPath = std::strchr(options.path, '/') != nullptr ? options.path : std::string("./") + options.path;
     // As the platform loader does: resolve everything now, keep it local.
-    void *handle = dlopen(options.path, RTLD_NOW | RTLD_LOCAL);
+    void *handle = dlopen(loadPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         return fail("cannot load %s: %s", options.path, dlerror());
     }
