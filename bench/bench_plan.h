@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,13 +37,22 @@ public:
     void note(std::string line);
     // Names the benchmark whose median is the least any timed call can cost.
     void callFloor(std::string name) { callFloor_ = std::move(name); }
+    // Counting instructions instead of timing: set before any row is
+    // measured.  Each benchmark then runs once, for about `calls` calls, and
+    // writes its instruction count when it ends.
+    void countInstructions(benchmark::IterationCount calls) { countedCalls_ = calls; }
+    // When counting: fixes the iterations of each benchmark from the calls
+    // that one iteration makes (a whole file scan is many); after every row
+    // is added.
+    void fixIterations();
 
     const std::vector<Comparison> &comparisons() const { return comparisons_; }
     const std::vector<std::string> &notes() const { return notes_; }
     const std::string &callFloor() const { return callFloor_; }
 
 private:
-    std::set<std::string> measured_;
+    std::map<std::string, benchmark::internal::Benchmark *> measured_;
+    benchmark::IterationCount countedCalls_ = 0;
     std::vector<Comparison> comparisons_;
     std::vector<std::string> notes_;
     std::string callFloor_;

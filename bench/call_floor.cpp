@@ -20,6 +20,7 @@ void timeCallFloor(benchmark::State &state)
     benchmark::DoNotOptimize(destSize);
     benchmark::DoNotOptimize(c);
     benchmark::DoNotOptimize(count);
+    countFromHere();
     for (auto _ : state) {
         int result = nothing(dest, destSize, c, count);
         benchmark::DoNotOptimize(result);

@@ -4,15 +4,22 @@
 //
 // Any Google Benchmark flag may be given; these defaults come first, so a
 // flag on the command line overrides them.
+//
+// With --instructions (under callgrind, as scripts/run-bench.sh
+// --instructions runs it), the print and scan rows instead run once each for
+// a fixed number of calls, each writing its instruction count, and the run
+// ends with the rows' pairs of benchmarks for the script to set side by side.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bench_plan.h"
 #include "bench_rows.h"
+#include "instruction_count.h"
 #include "median_reporter.h"
 #include "peer_library.h"
 #include "ratio_table.h"
@@ -27,11 +34,43 @@ char kMinTime[] = "--benchmark_min_time=0.03";
 char kAggregatesOnly[] = "--benchmark_display_aggregates_only=true";
 char kInterleave[] = "--benchmark_enable_random_interleaving=true";
 
+// Counting: enough calls that a loop's start and end cost a fraction of an
+// instruction per call, few enough to stay quick under callgrind.
+constexpr benchmark::IterationCount kCountedCalls = 2000;
+char kCountedRows[] = "--benchmark_filter=^(snprintf|snprintf_s|SecInputS|sscanf|fscanf|fscanf_s)/|^call_floor";
+
+// One line per row, tab-separated: the row, the reference's label, our
+// benchmark, the reference's and the calls that one iteration makes.
+void printCountedPairs(const kxbench::BenchPlan &plan)
+{
+    for (const kxbench::Comparison &c : plan.comparisons()) {
+        std::printf("pair\t%s\t%s\t%s\t%s\t%.0f\n", c.row.c_str(), c.referenceLabel.c_str(), c.ours.c_str(),
+                    c.reference.c_str(), c.callsPerIteration);
+    }
+    std::printf("floor\t%s\n", plan.callFloor().c_str());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::vector<char *> args = {argv[0], kRepetitions, kMinTime, kAggregatesOnly, kInterleave};
+    const bool counting = argc > 1 && std::strcmp(argv[1], "--instructions") == 0;
+    if (counting) {
+        if (!kxbench::canCountInstructions()) {
+            std::fprintf(stderr, "%s: --instructions counts only under callgrind, with callgrind's header at build "
+                                 "time (scripts/run-bench.sh --instructions)\n",
+                         argv[0]);
+            return 1;
+        }
+        --argc;
+        ++argv;
+    }
+    std::vector<char *> args = {argv[0]};
+    if (counting) {
+        args.push_back(kCountedRows);
+    } else {
+        args.insert(args.end(), {kRepetitions, kMinTime, kAggregatesOnly, kInterleave});
+    }
     args.insert(args.end(), argv + 1, argv + argc);
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
@@ -42,6 +81,9 @@ int main(int argc, char **argv)
 
     kxbench::PeerLibrary peer = kxbench::loadPeerLibrary();
     kxbench::BenchPlan plan;
+    if (counting) {
+        plan.countInstructions(kCountedCalls);
+    }
     for (const std::string &line : peer.notes) {
         plan.note(line);
     }
@@ -49,12 +91,17 @@ int main(int argc, char **argv)
     kxbench::addStringRows(plan, peer);
     kxbench::addPrintRows(plan, peer);
     kxbench::addScanRows(plan, peer);
+    plan.fixIterations();
 
     kxbench::MedianReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color
                                                            : benchmark::ConsoleReporter::OO_None);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::fflush(stdout);
-    kxbench::printRatioTable(plan, reporter, stdout);
+    if (counting) {
+        printCountedPairs(plan);
+    } else {
+        kxbench::printRatioTable(plan, reporter, stdout);
+    }
     benchmark::Shutdown();
     return 0;
 }

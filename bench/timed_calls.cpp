@@ -91,6 +91,7 @@ void timeBoundedFill(benchmark::State &state, BoundedFill fill, std::size_t coun
     benchmark::DoNotOptimize(destSize);
     benchmark::DoNotOptimize(c);
     benchmark::DoNotOptimize(count);
+    countFromHere();
     for (auto _ : state) {
         int result = fill(dest, destSize, c, count);
         benchmark::DoNotOptimize(result);
@@ -106,6 +107,7 @@ void timePlainFill(benchmark::State &state, PlainFill fill, std::size_t count)
     benchmark::DoNotOptimize(dest);
     benchmark::DoNotOptimize(c);
     benchmark::DoNotOptimize(count);
+    countFromHere();
     for (auto _ : state) {
         void *result = fill(dest, c, count);
         benchmark::DoNotOptimize(result);
@@ -127,6 +129,7 @@ void timeBoundedCopy(benchmark::State &state, BoundedCopy copy, std::size_t coun
     benchmark::DoNotOptimize(src);
     benchmark::DoNotOptimize(destSize);
     benchmark::DoNotOptimize(count);
+    countFromHere();
     for (auto _ : state) {
         int result = copy(dest, destSize, src, count);
         benchmark::DoNotOptimize(result);
@@ -142,6 +145,7 @@ void timePlainCopy(benchmark::State &state, PlainCopy copy, std::size_t count)
     benchmark::DoNotOptimize(dest);
     benchmark::DoNotOptimize(src);
     benchmark::DoNotOptimize(count);
+    countFromHere();
     for (auto _ : state) {
         void *result = copy(dest, src, count);
         benchmark::DoNotOptimize(result);
@@ -166,6 +170,7 @@ void timeBoundedConcat(benchmark::State &state, BoundedConcat concat)
     benchmark::DoNotOptimize(src);
     benchmark::DoNotOptimize(destSize);
     benchmark::DoNotOptimize(count);
+    countFromHere();
     for (auto _ : state) {
         dest[3] = '\0';
         int result = concat(dest, destSize, src, count);
@@ -185,6 +190,7 @@ void timePlainConcat(benchmark::State &state, PlainConcat concat)
     benchmark::DoNotOptimize(dest);
     benchmark::DoNotOptimize(src);
     benchmark::DoNotOptimize(count);
+    countFromHere();
     for (auto _ : state) {
         dest[3] = '\0';
         char *result = concat(dest, src, count);
@@ -208,6 +214,7 @@ void timeContextTokeniser(benchmark::State &state, ContextTokeniser tokenise)
     benchmark::DoNotOptimize(tokenise);
     benchmark::DoNotOptimize(source);
     benchmark::DoNotOptimize(delimiters);
+    countFromHere();
     for (auto _ : state) {
         std::memcpy(text, source, sizeof text);
         for (char *token = tokenise(text, delimiters, &context); token != nullptr;
@@ -236,6 +243,7 @@ void timeCountedTokeniser(benchmark::State &state, CountedTokeniser tokenise)
     benchmark::DoNotOptimize(tokenise);
     benchmark::DoNotOptimize(source);
     benchmark::DoNotOptimize(delimiters);
+    countFromHere();
     for (auto _ : state) {
         std::memcpy(text, source, sizeof text);
         remaining = sizeof text;

@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "call_shapes.h"
+#include "instruction_count.h"
 
 namespace kxbench {
 

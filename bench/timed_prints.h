@@ -13,6 +13,7 @@
 #include <string>
 
 #include "call_shapes.h"
+#include "instruction_count.h"
 #include "print_cases.h"
 
 namespace kxbench {
@@ -73,6 +74,7 @@ void timePrint(benchmark::State &state, Function function, const std::string &ex
         state.SkipWithError("wrong count or text from a checked call; not timed");
         return;
     }
+    countFromHere();
     for (auto _ : state) {
         int result = printOnce(function, dest, size, values);
         benchmark::DoNotOptimize(result);

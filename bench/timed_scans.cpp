@@ -79,6 +79,7 @@ void timeFileScan(benchmark::State &state, FileScan scan)
         state.SkipWithError("wrong lines or numbers from a checked scan of the file; not timed");
         return;
     }
+    countFromHere();
     for (auto _ : state) {
         WholeFile seen = scanWholeFile(scan, file, format);
         benchmark::DoNotOptimize(seen);

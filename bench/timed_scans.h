@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "call_shapes.h"
+#include "instruction_count.h"
 
 namespace kxbench {
 
@@ -37,6 +38,7 @@ void timeStringScan(benchmark::State &state, Scan scan, const char *text, ScanOn
         state.SkipWithError("wrong result or fields from a checked scan; not timed");
         return;
     }
+    countFromHere();
     for (auto _ : state) {
         int result = scanOnce(scan, text, targets);
         benchmark::DoNotOptimize(result);
