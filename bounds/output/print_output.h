@@ -115,8 +115,11 @@ inline constexpr int SEC_ROOM_INVALID = INT32_MIN;
         out->room -= static_cast<int>(n);
         return;
     }
+    // The part that still fits, once per call: the C library's copy, since
+    // the width dispatch of SecCopyBytes buys nothing here, and without
+    // optimisation a compiler cannot see that this part is shorter than n.
     if (out->room > 0) {
-        SecCopyBytes(out->cursor, text, static_cast<size_t>(out->room));
+        memcpy(out->cursor, text, static_cast<size_t>(out->room));
         out->cursor += out->room;
     }
     SecMarkOutputFailed(out);
