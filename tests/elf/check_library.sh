@@ -2,9 +2,9 @@
 # Checks the built module file as the platform sees it: the exact set of
 # exported symbols, the hardening flags, the needed libraries and where the
 # descriptor lives.
-#   check_library.sh LIBRARY EXPECTED_EXPORTS [sanitized]
+#   check_library.sh LIBRARY EXPECTED_EXPORTS PREEMPTIBLE_LIST [sanitized]
 set -u
-lib=$1 expected=$2 sanitized=${3:-}
+lib=$1 expected=$2 preemptible_list=$3 sanitized=${4:-}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -17,6 +17,15 @@ extra=$(comm -23 <(echo "$actual") <(echo "$wanted"))
 missing=$(comm -13 <(echo "$actual") <(echo "$wanted"))
 [ -z "$extra" ] || fail "exported but should not be: $(echo $extra)"
 [ -z "$missing" ] || fail "should be exported but is not: $(echo $missing)"
+
+# The module's references to its own exports bind at link time, except to
+# the few that the preemptible list names: no dynamic relocation may name
+# any other symbol that the module defines.
+preemptible=$(sed 's|/\*.*\*/||; /^ *\/\*/,/\*\//d' "$preemptible_list" | grep -o '^ *[A-Za-z_][A-Za-z0-9_]* *;' | tr -d ' ;' | sort -u)
+relocated=$(readelf -r -W "$lib" | awk 'NF >= 5 && $1 ~ /^[0-9a-f]+$/ && $5 != "" {sub(/@.*/, "", $5); print $5}' | sort -u)
+bound_outside=$(comm -12 <(echo "$relocated") <(echo "$actual") | comm -23 - <(echo "$preemptible"))
+[ -n "$preemptible" ] || fail "no symbol read from $preemptible_list"
+[ -z "$bound_outside" ] || fail "internal references bound through the symbol table: $(echo $bound_outside)"
 
 dynamic=$(readelf -d -W "$lib")
 grep -q 'BIND_NOW' <<<"$dynamic" || fail "no BIND_NOW: symbols would bind lazily"
