@@ -8,26 +8,20 @@
 // string ends inside it.  Only the bytes of the text are ever stored, and
 // only inside the room; a text that does not fit returns false, and the
 // caller measures and puts it as usual.
-// The address sanitizer would report the bytes read past the NUL, so there
-// the caller's path is always taken.
+// A checker of every byte read would report the bytes read past the NUL,
+// so under one the caller's path is always taken.
 #ifndef KX_BOUNDS_OUTPUT_PRINT_STRING_COPY_H
 #define KX_BOUNDS_OUTPUT_PRINT_STRING_COPY_H
 
 #include <stddef.h>
 #include <stdint.h>
 
+#include "byte_checker.h"
 #include "print_output.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if SEC_BYTE_CHECKER
 #define SEC_STRING_BLOCKS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SEC_STRING_BLOCKS 0
-#endif
-#endif
-
-#ifndef SEC_STRING_BLOCKS
-#if defined(__SSE2__)
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #define SEC_STRING_BLOCKS 1
 #elif defined(__aarch64__)
@@ -35,7 +29,6 @@
 #define SEC_STRING_BLOCKS 1
 #else
 #define SEC_STRING_BLOCKS 0
-#endif
 #endif
 
 #if SEC_STRING_BLOCKS
