@@ -1,6 +1,7 @@
 /*
  * Public interface of the bounded memory and string library carried by
- * libkxdisplay.default.so.
+ * libkxdisplay.default.so.  The header is valid C (C99 and later; the
+ * layout checks need C11) and C++.
  *
  * Every function here has C linkage and is exported from the module, so any
  * code in the process may call it.  No function writes past the destination
@@ -12,6 +13,37 @@
  *   2. null destination                      -> RC_INVALID (nothing written)
  *   3. anything else                         -> a *_CLEARED code, after the
  *      destination has been reset as each function describes.
+ *
+ * Threads.  The library starts no thread and keeps no state between calls:
+ * every function works only on its arguments, its own stack frame and heap
+ * blocks that it frees before it returns.  Any number of threads may call
+ * any function at once, provided that they do not share a destination, a
+ * token context (strtok_s) or a scan record (SecInputS); what holds for a
+ * FILE that several threads use is said at fscanf_s.
+ *
+ * Locale.  Integers, strings, the directives and white space do not depend
+ * on the locale.  Floating-point fields are read with '.' as the point in
+ * every locale (they are converted in the "C" locale); floating-point output
+ * comes from the C library's formatter and so uses the decimal point of the
+ * current LC_NUMERIC locale.  Wide characters are converted to and from
+ * multibyte text in the current LC_CTYPE locale (wctomb, mbtowc).
+ *
+ * errno.  No function sets errno to report a failure: the result is the
+ * only report.  The C library functions that some of them call (malloc,
+ * fread, fseek, the float formatter and strtod) may still change errno, so
+ * its value after a call of this library means nothing either way.
+ *
+ * The names are those of the optional bounds-checking interfaces of the C
+ * standard, but these functions are not those: they need no
+ * __STDC_WANT_LIB_EXT1__, use size_t and int where the standard has rsize_t
+ * and errno_t, call no constraint handler, and have their own limits
+ * (MAX_MEM_LEN, MAX_STR_LEN) in place of RSIZE_MAX.  memset_s, memcpy_s and
+ * strncat_s take the standard's arguments but return the codes below;
+ * strtok_s takes three arguments (no size of the string); snprintf_s and
+ * vsnprintf_s take a character count after the size and fail (-1) where the
+ * standard's truncate, which the *_truncated_s forms do instead; the scan
+ * functions take the size of each %c, %s and %[ destination as an unsigned
+ * int, not an rsize_t.
  */
 #ifndef KXBOUNDS_H
 #define KXBOUNDS_H
@@ -49,6 +81,18 @@ enum {
 #define MAX_WIDE_STR_LEN ((size_t)0x1FFFFFFF) /* wide destinations, in wchars */
 
 /* ---------------------------------------------------------------- version */
+
+/* This release: the text and number that GetKxVantisVersion reports, and
+ * the project's release as numbers, the same as its pkg-config and CMake
+ * package versions.  KXDISPLAY_VERSION is major * 10000 + minor * 100 +
+ * patch, for comparisons in the preprocessor. */
+#define KX_BOUNDS_VERSION_TEXT "Corvane Vantis V100R001C01SPC009B003"
+#define KX_BOUNDS_VERSION_NUMBER 0x0509
+#define KXDISPLAY_VERSION_MAJOR 1
+#define KXDISPLAY_VERSION_MINOR 0
+#define KXDISPLAY_VERSION_PATCH 0
+#define KXDISPLAY_VERSION \
+    (KXDISPLAY_VERSION_MAJOR * 10000 + KXDISPLAY_VERSION_MINOR * 100 + KXDISPLAY_VERSION_PATCH)
 
 /* Returns the constant, zero-terminated version text of the library (it
  * lives as long as the library; do not change or free it).  When `verNumber`
@@ -224,7 +268,9 @@ KX_PUBLIC int vsnprintf_truncated_s(char *dest, size_t destSize, const char *for
  *                    characters, cursor and block = the first character
  *                    (a zero byte inside the count is an ordinary character);
  *   file source:     kind SCAN_KIND_FILE, file = the file (read in blocks of
- *                    1024 bytes, left just after what the scan consumed);
+ *                    1024 bytes, left just after what the scan consumed;
+ *                    a byte-order mark at position 0 is skipped, as
+ *                    fscanf_s describes);
  *   standard input:  kind SCAN_KIND_STDIN, file = stdin (one character per
  *                    fgetc, given back with ungetc, never read ahead).
  * A record with none of the three kind bits yields end of input at once.
@@ -289,7 +335,14 @@ KX_PUBLIC void SecClearDestBuf(const char *input, const char *format, va_list ar
  * time.  Returns the number of fields assigned, or -1 when stream or format
  * is null, the input ended before any conversion completed, or the scan
  * stopped at a format error or null destination.  Destinations of a failed
- * scan are not cleared. */
+ * scan are not cleared.
+ * Byte-order mark: when the file stands at position 0 and its first three
+ * bytes are EF BB BF (the UTF-8 byte-order mark), they are skipped and
+ * count as consumed; at any other position, and on standard input or a pipe
+ * (which cannot report a position), they are ordinary input.
+ * Threads: the file is not locked for the whole call, only by each C library
+ * call on it; another thread that reads or moves the same file meanwhile
+ * disturbs the read-ahead and the position restored at the end. */
 KX_PUBLIC int fscanf_s(FILE *stream, const char *format, ...);
 
 /* fscanf_s with the arguments in a list (`args` is copied, not consumed).
@@ -318,14 +371,22 @@ KX_PUBLIC int vscanf_s(const char *format, va_list args);
 #endif
 int mbtowc(wchar_t *pwc, const char *s, size_t n) KX_LIBC_NOTHROW;
 
-#ifdef __cplusplus
-static_assert(sizeof(SecScanStream) == 48, "SecScanStream is 48 bytes");
-static_assert(offsetof(SecScanStream, remaining) == 4, "remaining at 4");
-static_assert(offsetof(SecScanStream, cursor) == 8, "cursor at 8");
-static_assert(offsetof(SecScanStream, block) == 16, "block at 16");
-static_assert(offsetof(SecScanStream, file) == 24, "file at 24");
-static_assert(offsetof(SecScanStream, startPos) == 32, "startPos at 32");
-static_assert(offsetof(SecScanStream, taken) == 40, "taken at 40");
+/* The scan record's layout is fixed byte for byte, since outside code
+ * builds it; checked in C++ and in C from C11 on. */
+#if defined(__cplusplus)
+#define KX_LAYOUT_CHECK(condition, text) static_assert(condition, text)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define KX_LAYOUT_CHECK(condition, text) _Static_assert(condition, text)
+#endif
+#if defined(KX_LAYOUT_CHECK)
+KX_LAYOUT_CHECK(sizeof(SecScanStream) == 48, "SecScanStream is 48 bytes");
+KX_LAYOUT_CHECK(offsetof(SecScanStream, remaining) == 4, "remaining at 4");
+KX_LAYOUT_CHECK(offsetof(SecScanStream, cursor) == 8, "cursor at 8");
+KX_LAYOUT_CHECK(offsetof(SecScanStream, block) == 16, "block at 16");
+KX_LAYOUT_CHECK(offsetof(SecScanStream, file) == 24, "file at 24");
+KX_LAYOUT_CHECK(offsetof(SecScanStream, startPos) == 32, "startPos at 32");
+KX_LAYOUT_CHECK(offsetof(SecScanStream, taken) == 40, "taken at 40");
+#undef KX_LAYOUT_CHECK
 #endif
 
 /* -------------------------------------------------------- formatted input end */

@@ -1,8 +1,8 @@
 #include "kxbounds.h"
 
 namespace {
-constexpr char kVersionText[] = "Corvane Vantis V100R001C01SPC009B003";
-constexpr unsigned short kVersionNumber = 0x0509;
+constexpr char kVersionText[] = KX_BOUNDS_VERSION_TEXT;
+constexpr unsigned short kVersionNumber = KX_BOUNDS_VERSION_NUMBER;
 static_assert(sizeof(kVersionText) == 36 + 1);
 } // namespace
 

@@ -7,8 +7,9 @@
 #ifndef KX_DISPLAY_DEVICE_H
 #define KX_DISPLAY_DEVICE_H
 
-#include <hardware/hardware.h>
+#include <stddef.h>
 
+#include <hardware/hardware.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -61,11 +62,20 @@ typedef struct kx_display_device_t {
 
 #ifdef __cplusplus
 }
+#endif
 
+/* Clients read the record byte for byte: checked in C++ and in C from C11
+ * on. */
+#if defined(__cplusplus)
+#define KX_LAYOUT_CHECK(condition, text) static_assert(condition, text)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define KX_LAYOUT_CHECK(condition, text) _Static_assert(condition, text)
+#endif
+#if defined(KX_LAYOUT_CHECK)
 #define KX_SLOT_AT(field, slot) \
-    static_assert(offsetof(kx_display_device_t, field) == 120 + 8 * (slot), #field)
-static_assert(sizeof(kx_display_device_t) == 400);
-static_assert(offsetof(kx_display_device_t, common) == 0);
+    KX_LAYOUT_CHECK(offsetof(kx_display_device_t, field) == 120 + 8 * (slot), #field)
+KX_LAYOUT_CHECK(sizeof(kx_display_device_t) == 400, "the device record is 400 bytes");
+KX_LAYOUT_CHECK(offsetof(kx_display_device_t, common) == 0, "the common header comes first");
 KX_SLOT_AT(set_colortemperature, 0);
 KX_SLOT_AT(set_colortemperature_for_comfort, 1);
 KX_SLOT_AT(update_rgb_gamma, 2);
@@ -98,8 +108,11 @@ KX_SLOT_AT(display_set_idle_mode, 28);
 KX_SLOT_AT(KxSetLightBrightness, 29);
 KX_SLOT_AT(DisplayUniversal, 30);
 KX_SLOT_AT(unused_31, 31);
+KX_SLOT_AT(unused_32, 32);
+KX_SLOT_AT(unused_33, 33);
 KX_SLOT_AT(unused_34, 34);
 #undef KX_SLOT_AT
+#undef KX_LAYOUT_CHECK
 #endif
 
 #endif /* KX_DISPLAY_DEVICE_H */
