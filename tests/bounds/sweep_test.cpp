@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "kxbounds.h"
 
@@ -58,6 +59,25 @@ struct Arena {
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// The comparison itself must notice one changed byte anywhere in the arena,
+// in the guard bytes on either side as in the block, and place it relative
+// to the block, or a stray store would pass unseen.
+TEST(SweepComparison, NoticesOneChangedByte)
+{
+    Arena expected;
+    std::memset(expected.bytes, kOld, kArenaSize);
+    Arena actual = expected;
+    EXPECT_TRUE(SameBytes(actual, expected, kGuard));
+    for (const size_t i : {size_t{0}, kGuard - 1, kGuard, kArenaSize - 1}) {
+        actual = expected;
+        actual.bytes[i] = 0;
+        const ::testing::AssertionResult same = SameBytes(actual, expected, kGuard);
+        EXPECT_FALSE(same) << "byte " << i << " changed";
+        const std::string where = "byte " + std::to_string(static_cast<long>(i) - static_cast<long>(kGuard)) + " ";
+        EXPECT_EQ(std::string(same.message()).rfind(where, 0), 0u) << same.message();
+    }
 }
 
 // A source whose bytes all differ from each other and from kOld, so that a

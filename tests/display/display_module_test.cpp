@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include <hardware/hardware.h>
@@ -165,48 +166,58 @@ TEST_F(DisplayModule, WrongNamesAreRefusedSilently)
     EXPECT_EQ(module_hooks().dbnStatusCalls, 0);
 }
 
-TEST_F(DisplayModule, NullOutPointerIsLogged)
+// Each failure that the open reports logs exactly one message, at error
+// priority with a null tag; only a failed clearing lets the open go on.
+struct LoggedFailure {
+    const char *what;
+    bool nullOutPointer;
+    bool failAllocation;
+    int clearResult; // what memset_s returns in the open; 0: its own result
+    int result;
+    const char *message;
+    int statusCalls;
+};
+
+const LoggedFailure kLoggedFailures[] = {
+    {"null out-pointer", true, false, 0, kOpenFailed, "NULL device on open", 0},
+    {"allocation fails", false, true, 0, kOpenFailed, "malloc failed!", 0},
+    {"clearing fails, the open goes on", false, false, RC_RANGE, 0, "memset_s dev failed\n", 1},
+};
+
+void PrintTo(const LoggedFailure &row, std::ostream *out)
 {
-    EXPECT_EQ(open("kxdisplay", nullptr), kOpenFailed);
-    ASSERT_EQ(module_hooks().log.size(), 1u);
-    const LoggedMessage &message = module_hooks().log[0];
-    EXPECT_EQ(message.priority, 6);
-    EXPECT_TRUE(message.nullTag);
-    EXPECT_EQ(message.text, "NULL device on open");
-    EXPECT_EQ(module_hooks().dbnStatusCalls, 0);
+    *out << row.what;
 }
 
-TEST_F(DisplayModule, AllocationFailureIsLogged)
+class DisplayOpenFailure : public DisplayModule, public ::testing::WithParamInterface<LoggedFailure> {};
+
+TEST_P(DisplayOpenFailure, LogsOneMessage)
 {
-    if (!allocation_failure_supported()) {
+    const LoggedFailure &row = GetParam();
+    if (row.failAllocation && !allocation_failure_supported()) {
         GTEST_SKIP() << "the sanitizer's allocator cannot be made to fail on demand";
     }
+    module_hooks().failNextAllocation = row.failAllocation;
+    module_hooks().clearResultOverride = row.clearResult;
     auto *sentinel = reinterpret_cast<hw_device_t *>(0x1234);
     hw_device_t *device = sentinel;
-    module_hooks().failNextAllocation = true;
-    EXPECT_EQ(open("kxdisplay", &device), kOpenFailed);
-    EXPECT_EQ(device, sentinel);
+    ASSERT_EQ(open("kxdisplay", row.nullOutPointer ? nullptr : &device), row.result);
+
     ASSERT_EQ(module_hooks().log.size(), 1u);
     EXPECT_EQ(module_hooks().log[0].priority, 6);
     EXPECT_TRUE(module_hooks().log[0].nullTag);
-    EXPECT_EQ(module_hooks().log[0].text, "malloc failed!");
-    EXPECT_EQ(module_hooks().dbnStatusCalls, 0);
+    EXPECT_EQ(module_hooks().log[0].text, row.message);
+    EXPECT_EQ(module_hooks().dbnStatusCalls, row.statusCalls);
+    if (row.result == 0) {
+        ASSERT_NE(device, sentinel);
+        EXPECT_EQ(device->tag, HARDWARE_DEVICE_TAG);
+        EXPECT_EQ(device->close(device), 0);
+    } else {
+        EXPECT_EQ(device, sentinel);
+    }
 }
 
-TEST_F(DisplayModule, ClearingFailureIsLoggedAndTheOpenGoesOn)
-{
-    module_hooks().clearResultOverride = RC_RANGE;
-    hw_device_t *device = nullptr;
-    EXPECT_EQ(open("kxdisplay", &device), 0);
-    ASSERT_NE(device, nullptr);
-    ASSERT_EQ(module_hooks().log.size(), 1u);
-    EXPECT_EQ(module_hooks().log[0].priority, 6);
-    EXPECT_TRUE(module_hooks().log[0].nullTag);
-    EXPECT_EQ(module_hooks().log[0].text, "memset_s dev failed\n");
-    EXPECT_EQ(device->tag, HARDWARE_DEVICE_TAG);
-    EXPECT_EQ(module_hooks().dbnStatusCalls, 1);
-    EXPECT_EQ(device->close(device), 0);
-}
+INSTANTIATE_TEST_SUITE_P(Rows, DisplayOpenFailure, ::testing::ValuesIn(kLoggedFailures));
 
 TEST_F(DisplayModule, RecordsAreIndependent)
 {

@@ -481,6 +481,14 @@ std::string Describe(const Outcome &out, int fieldCount)
     return text;
 }
 
+// Whether two scans agree: the result, every byte of the %n count and every
+// byte of both destinations, past the stored text included.
+bool SameOutcome(const Outcome &ours, const Outcome &reference)
+{
+    return ours.result == reference.result && std::memcmp(ours.count, reference.count, sizeof ours.count) == 0 &&
+           std::memcmp(ours.dest, reference.dest, sizeof ours.dest) == 0;
+}
+
 void Compare(bool integers, std::uint64_t seed, int cases)
 {
     SeededRandom random(seed);
@@ -490,8 +498,7 @@ void Compare(bool integers, std::uint64_t seed, int cases)
         const Case drawn = DrawCase(random, integers);
         const Outcome ours = RunOurs(drawn, input);
         const Outcome reference = RunReference(drawn);
-        if (ours.result != reference.result || std::memcmp(ours.count, reference.count, sizeof ours.count) != 0 ||
-            std::memcmp(ours.dest, reference.dest, sizeof ours.dest) != 0) {
+        if (!SameOutcome(ours, reference)) {
             ++mismatches;
             ADD_FAILURE() << "case " << i << ": format \"" << Escaped(drawn.format) << "\", input \""
                           << Escaped(drawn.input) << "\"\n  ours:    " << Describe(ours, drawn.fieldCount)
@@ -503,5 +510,29 @@ void Compare(bool integers, std::uint64_t seed, int cases)
 TEST(ScanDifferential, IntegersAgreeWithSscanf) { Compare(true, 0x5CA11AB1E5EED001ull, 20000); }
 
 TEST(ScanDifferential, TextsAgreeWithSscanf) { Compare(false, 0x5CA11AB1E5EED002ull, 20000); }
+
+// The comparison itself must notice a wrong result, a wrong count and a
+// stray byte in either destination, or a silent engine would pass.
+TEST(ScanDifferential, ComparisonCatchesEachKindOfFault)
+{
+    const Case drawn = {"%d|%2c%n", "42|ab", {{Kind::kInteger, "%d", "42", ' '}, {Kind::kText, "%2c", "ab", ' '}}, 2};
+    GuardedBuffer input(512);
+    const Outcome reference = RunReference(drawn);
+    ASSERT_EQ(reference.result, 2);
+    ASSERT_TRUE(SameOutcome(RunOurs(drawn, input), reference));
+
+    Outcome wrong = reference;
+    wrong.result = 1;
+    EXPECT_FALSE(SameOutcome(wrong, reference));
+    wrong = reference;
+    wrong.count[0] ^= 1;
+    EXPECT_FALSE(SameOutcome(wrong, reference));
+    wrong = reference;
+    wrong.dest[0][0] ^= 1;
+    EXPECT_FALSE(SameOutcome(wrong, reference));
+    wrong = reference;
+    wrong.dest[1][kDestBytes - 1] ^= 1;
+    EXPECT_FALSE(SameOutcome(wrong, reference));
+}
 
 } // namespace

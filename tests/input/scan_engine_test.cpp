@@ -139,21 +139,21 @@ TEST(ScanCount, StoredByItsSizeClass)
     EXPECT_EQ(ScanString("ab", "a%*nb%n", &n), 0);
     EXPECT_EQ(n, 2);
 
-    unsigned char block[9];
-    std::memset(block, 0xEE, sizeof(block));
-    EXPECT_EQ(ScanString("abc", "abc%hhn", block), 0);
-    EXPECT_EQ(block[0], 3);
-    EXPECT_EQ(block[1], 0xEE);
-    std::memset(block, 0xEE, sizeof(block));
-    EXPECT_EQ(ScanString("abc", "abc%hn", block), 0);
-    EXPECT_EQ(block[0] | block[1] << 8, 3);
-    EXPECT_EQ(block[2], 0xEE);
-    std::memset(block, 0xEE, sizeof(block));
-    EXPECT_EQ(ScanString("abc", "abc%ln", block), 0);
-    int64_t wide = 0;
-    std::memcpy(&wide, block, sizeof(wide));
-    EXPECT_EQ(wide, 3);
-    EXPECT_EQ(block[8], 0xEE);
+    // The count is stored in exactly the width its size letter names (read
+    // back in the platforms' little-endian order).
+    struct CountWidth {
+        const char *format;
+        std::size_t bytes;
+    };
+    for (const CountWidth &row : {CountWidth{"abc%hhn", 1}, CountWidth{"abc%hn", 2}, CountWidth{"abc%ln", 8}}) {
+        unsigned char block[9];
+        std::memset(block, 0xEE, sizeof(block));
+        EXPECT_EQ(ScanString("abc", row.format, block), 0) << row.format;
+        uint64_t stored = 0;
+        std::memcpy(&stored, block, row.bytes);
+        EXPECT_EQ(stored, 3u) << row.format;
+        EXPECT_EQ(block[row.bytes], 0xEE) << row.format;
+    }
 
     // Characters given back are not counted.
     char text[8];
