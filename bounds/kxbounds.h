@@ -267,10 +267,10 @@ KX_PUBLIC int vsnprintf_truncated_s(char *dest, size_t destSize, const char *for
  *   string source:   kind SCAN_KIND_STRING, remaining = number of
  *                    characters, cursor and block = the first character
  *                    (a zero byte inside the count is an ordinary character);
- *   file source:     kind SCAN_KIND_FILE, file = the file (read in blocks of
- *                    1024 bytes, left just after what the scan consumed;
- *                    a byte-order mark at position 0 is skipped, as
- *                    fscanf_s describes);
+ *   file source:     kind SCAN_KIND_FILE, file = the file (read through the
+ *                    C library's buffer, left just after what the scan
+ *                    consumed; a byte-order mark at position 0 is skipped,
+ *                    as fscanf_s describes);
  *   standard input:  kind SCAN_KIND_STDIN, file = stdin (one character per
  *                    fgetc, given back with ungetc, never read ahead).
  * A record with none of the three kind bits yields end of input at once.
@@ -288,7 +288,7 @@ typedef struct SecScanStream {
 } SecScanStream;
 
 #define SCAN_KIND_STRING 0x1  /* characters come from cursor              */
-#define SCAN_KIND_FILE 0x2    /* a file read in blocks, repositioned after */
+#define SCAN_KIND_FILE 0x2    /* a file, left after what was consumed    */
 #define SCAN_KIND_STDIN 0x4   /* one character per fgetc                   */
 #define SCAN_BLOCK_LOADED 0x8 /* state of a file source: a block was read  */
 
@@ -312,8 +312,11 @@ typedef struct SecScanStream {
  * A field that does not fit its stated size leaves an empty string (first
  * element zero) in its destination and ends the scan; fields assigned before
  * a failure stay assigned.  Floating-point text is read with '.' as the
- * point whatever the locale.  A file source is repositioned just after the
- * characters consumed, and its block freed, before the call returns.
+ * point whatever the locale.  A file or standard-input source is locked
+ * (flockfile) from before the first read to the end of the call, so that no
+ * other thread reads or moves it in between; a file source is left just
+ * after the characters consumed, and its block dropped, before the call
+ * returns.
  * `args` is read as vfscanf reads its list: afterwards it is spent, so a
  * caller that needs it again passes a va_copy. */
 KX_PUBLIC int SecInputS(SecScanStream *stream, const char *format, va_list args);
@@ -330,19 +333,21 @@ KX_PUBLIC void SecClearDestBuf(const char *input, const char *format, va_list ar
 
 /* Scans `stream` as `format` describes, storing into the variable
  * arguments (character, string and set destinations each followed by an
- * unsigned int size).  The file is read in blocks and left positioned just
- * after the characters consumed; standard input is read one character at a
- * time.  Returns the number of fields assigned, or -1 when stream or format
- * is null, the input ended before any conversion completed, or the scan
- * stopped at a format error or null destination.  Destinations of a failed
- * scan are not cleared.
+ * unsigned int size).  The file is left positioned just after the
+ * characters consumed (a character pushed back with ungetc and not consumed
+ * stays pushed back); standard input is read one character at a time.
+ * Returns the number of fields assigned, or -1 when stream or format is
+ * null, the input ended before any conversion completed, or the scan stopped
+ * at a format error or null destination.  Destinations of a failed scan are
+ * not cleared.
  * Byte-order mark: when the file stands at position 0 and its first three
  * bytes are EF BB BF (the UTF-8 byte-order mark), they are skipped and
  * count as consumed; at any other position, and on standard input or a pipe
  * (which cannot report a position), they are ordinary input.
- * Threads: the file is not locked for the whole call, only by each C library
- * call on it; another thread that reads or moves the same file meanwhile
- * disturbs the read-ahead and the position restored at the end. */
+ * Threads: the file is locked (flockfile) from the first read to the end of
+ * the call, as fscanf locks it, so a scan sees no read or move of the same
+ * file by another thread in between, and scans of one file by several
+ * threads each take whole fields. */
 KX_PUBLIC int fscanf_s(FILE *stream, const char *format, ...);
 
 /* fscanf_s with the arguments in a list (`args` is copied, not consumed).

@@ -198,6 +198,7 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
     state.floatTextUsed = false;
 
     SecScanDirective *directive = &state.directive;
+    SecAcquireStream(stream);
     for (;;) {
         const unsigned char f = *state.format;
         if (f == '\0') {

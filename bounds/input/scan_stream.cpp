@@ -1,123 +1,172 @@
-// File and standard-input sources of the scan stream.  A seekable file is
-// read in blocks of 1024 bytes; at release it is moved back to just after
-// the characters that the scan consumed, so the read-ahead is invisible.
-// A file whose position cannot be read (a pipe) falls back to one fgetc per
-// character for the rest of the call, exactly like standard input.
-#include <stdlib.h>
-#if defined(__BIONIC__)
-#include <stdio_ext.h>
-#endif
-
+// File and standard-input sources of the scan stream.
+//
+// A seekable file is read through the C library's own buffer, one
+// getc_unlocked per character, and the one character read past what the
+// scan consumed goes back with ungetc at release.  The file is thus never
+// moved: it stands just after what was consumed, the end-of-file flag is
+// set only when the scan itself read the end, and a character that the
+// caller had pushed back is read, or kept, like any other.  The record
+// keeps its block form: the block is the character read last (an entry of
+// a table of byte values), so that giving back steps the cursor onto it.
+//
+// One scan of a line that ends inside the file makes these calls:
+//  - glibc: flockfile; ftell, answered from glibc's cached offset; the
+//    inline getc_unlocked per character; ungetc, which steps glibc's read
+//    pointer back over the byte just read; funlockfile.  The only system
+//    calls are glibc's reads when its buffer runs empty.
+//  - the device's C library (API level 34): the same calls, getc_unlocked
+//    being a function there; its ftell asks the kernel for the offset (one
+//    lseek), as it did before, where the seek at release that discarded
+//    its buffer and the read that refilled it are gone.
+// A file whose position cannot be read (a pipe) falls back to one
+// getc_unlocked per character for the rest of the call, exactly like
+// standard input.
 #include "scan_stream.h"
 
 namespace {
 
-// The UTF-8 byte-order mark, dropped when a file is scanned from position 0.
-const unsigned char kByteOrderMark[SCAN_BOM_SIZE] = {0xEF, 0xBB, 0xBF};
+// The UTF-8 byte-order mark, dropped when a file is scanned from position
+// 0.  Kept bytes of a mark that breaks off are read from here.
+const char kByteOrderMark[SCAN_BOM_SIZE] = {'\xEF', '\xBB', '\xBF'};
 
-// First read of a file source: record the start position and get the
-// buffer.  Returns false when the buffer cannot be had (the next read tries
-// again); a file without a readable position becomes a standard-input
-// source instead.
-bool SecStartBlocks(SecScanStream *stream)
-{
-    stream->startPos = ftell(stream->file);
-    if (stream->startPos == -1) {
-        stream->kind = SCAN_KIND_STDIN;
-        return true;
-    }
-    char *block = static_cast<char *>(malloc(SCAN_BLOCK_BUFFER_SIZE));
-    if (block == nullptr) {
-        return false;
-    }
-    stream->block = block;
-    stream->cursor = block;
-    if (stream->startPos == 0) {
-        size_t kept = fread(block, 1, SCAN_BOM_SIZE, stream->file);
-        stream->remaining = static_cast<int>(kept);
-        if (kept == SCAN_BOM_SIZE && static_cast<unsigned char>(block[0]) == kByteOrderMark[0] &&
-            static_cast<unsigned char>(block[1]) == kByteOrderMark[1] &&
-            static_cast<unsigned char>(block[2]) == kByteOrderMark[2]) {
-            stream->remaining = 0;
-            stream->startPos = SCAN_BOM_SIZE;
-        }
-    }
-    return true;
-}
-
-// Bytes that the C library already holds for `file` past its read
-// position, or 0 when it cannot tell.
-size_t SecBufferedAhead(FILE *file)
+// Gives back the byte just read.  On glibc this is ungetc's own first step
+// when the byte is the one before the read pointer, taken inline: the file
+// is locked already, so the call and its second lock buy nothing.
+bool SecUngetByte(FILE *file, int c)
 {
 #if defined(__GLIBC__)
-    return file->_IO_read_end > file->_IO_read_ptr ? static_cast<size_t>(file->_IO_read_end - file->_IO_read_ptr) : 0;
-#elif defined(__BIONIC__) && __ANDROID_API__ >= 34
-    return __freadahead(file);
-#else
-    (void)file;
-    return 0;
+    if (file->_IO_read_ptr > file->_IO_read_base && static_cast<unsigned char>(file->_IO_read_ptr[-1]) == c) {
+        --file->_IO_read_ptr;
+        file->_flags &= ~_IO_EOF_SEEN;
+        return true;
+    }
 #endif
+    return ungetc(c, file) != EOF;
 }
 
-void SecRefill(SecScanStream *stream)
+// The file's position, as ftell reports it.  On glibc, for a descriptor's
+// byte stream reading in its main buffer with nothing waiting to be
+// written, that is ftell's own sum, the descriptor's known offset less the
+// bytes still buffered, taken here without the call and its seek dispatch.
+long SecFilePosition(FILE *file)
 {
-    // A block that stops where the C library's buffer ends: reading past it
-    // would refill that buffer, and the seek back at release would then
-    // throw the refill away and read the same bytes again.  An empty buffer
-    // gives a whole block, read through one refill of the buffer.
-    size_t want = SCAN_BLOCK_SIZE;
-    const size_t ahead = SecBufferedAhead(stream->file);
-    if (ahead != 0 && ahead < want) {
-        want = ahead;
+#if defined(__GLIBC__)
+    if (file->_fileno >= 0 && file->_mode <= 0 && file->_offset >= 0 && file->_IO_buf_base != nullptr &&
+        file->_IO_read_base == file->_IO_buf_base && file->_IO_write_ptr == file->_IO_write_base) {
+        const long position = static_cast<long>(file->_offset - (file->_IO_read_end - file->_IO_read_ptr));
+        if (position >= 0) {
+            return position;
+        }
     }
-    // `remaining` is 0 here, or the 1 to 3 bytes kept from the start of the
-    // file, so the block and its terminator stay inside the 1029 bytes.
-    size_t got = fread(stream->block + stream->remaining, 1, want, stream->file);
-    stream->kind |= SCAN_BLOCK_LOADED;
+#endif
+    return ftell(file);
+}
+
+// At position 0: reads the bytes that match the mark, and drops them when
+// they make the whole mark.  Otherwise the byte that broke it goes back to
+// the file and the matching ones (0 to 2) become the block.  Returns how
+// many were kept.
+int SecReadByteOrderMark(SecScanStream *stream)
+{
+    int matched = 0;
+    int c = EOF;
+    while (matched < SCAN_BOM_SIZE && (c = getc_unlocked(stream->file)) == static_cast<unsigned char>(kByteOrderMark[matched])) {
+        ++matched;
+    }
+    if (matched == SCAN_BOM_SIZE) {
+        stream->startPos = SCAN_BOM_SIZE;
+        return 0;
+    }
+    if (c != EOF) {
+        (void)SecUngetByte(stream->file, c);
+    }
+    stream->block = const_cast<char *>(kByteOrderMark);
     stream->cursor = stream->block;
-    stream->remaining += static_cast<int>(got);
-    stream->block[stream->remaining] = '\0';
+    stream->remaining = matched;
+    return matched;
+}
+
+// First read of a file source: record the start position and apply the
+// byte-order-mark rule.  A file without a readable position becomes a
+// standard-input source instead.
+int SecFirstFileChar(SecScanStream *stream)
+{
+    stream->startPos = SecFilePosition(stream->file);
+    if (stream->startPos == -1) {
+        stream->kind = SCAN_KIND_STDIN;
+        return getc_unlocked(stream->file);
+    }
+    stream->kind |= SCAN_BLOCK_LOADED;
+    stream->block = const_cast<char *>(kScanByteValues.at);
+    stream->cursor = stream->block;
+    if (stream->startPos == 0 && SecReadByteOrderMark(stream) > 0) {
+        --stream->remaining;
+        stream->taken = SecWrapIncrement(stream->taken);
+        return static_cast<unsigned char>(*stream->cursor++);
+    }
+    const int c = getc_unlocked(stream->file);
+    if (c == EOF) {
+        return SecFileEnded(stream);
+    }
+    SecHoldFileChar(stream, c);
+    return c;
 }
 
 } // namespace
 
+int SecFileEnded(SecScanStream *stream)
+{
+    // As a refill that read nothing: the cursor restarts at the block and
+    // the take at the end steps it on.
+    stream->cursor = stream->block;
+    SecTakeEnd(stream);
+    return -1;
+}
+
 int SecGetFileChar(SecScanStream *stream)
 {
     if (stream->kind & SCAN_KIND_STDIN) {
-        return fgetc(stream->file);
+        return getc_unlocked(stream->file);
     }
-    if (!(stream->kind & SCAN_KIND_FILE)) {
-        if (!(stream->kind & SCAN_KIND_STRING) || stream->remaining <= 0) {
-            SecNoteEnd(stream);
+    if (stream->kind & SCAN_KIND_FILE) {
+        if (stream->remaining == 0) {
+            if (stream->block == nullptr) {
+                return SecFirstFileChar(stream);
+            }
+            const int c = getc_unlocked(stream->file);
+            if (c == EOF) {
+                return SecFileEnded(stream);
+            }
+            SecHoldFileChar(stream, c);
+            return c;
+        }
+        if (stream->remaining < 0) {
+            SecTakeEnd(stream);
+            return -1;
+        }
+        --stream->remaining;
+        stream->taken = SecWrapIncrement(stream->taken);
+        return static_cast<unsigned char>(*stream->cursor++);
+    }
+    if (stream->kind & SCAN_KIND_STRING) {
+        if (stream->remaining <= 0) {
+            SecTakeEnd(stream);
             return -1;
         }
         --stream->remaining;
         return static_cast<unsigned char>(*stream->cursor++);
     }
-    if (stream->remaining == 0) {
-        if (stream->block == nullptr) {
-            if (!SecStartBlocks(stream)) {
-                return -1;
-            }
-            if (stream->kind == SCAN_KIND_STDIN) {
-                return fgetc(stream->file);
-            }
-        }
-        SecRefill(stream);
+    // A record of no kind is at its end from the start.
+    if (stream->remaining != INT_MIN) {
+        --stream->remaining;
     }
-    if (stream->remaining <= 0) {
-        SecNoteEnd(stream);
-        return -1;
-    }
-    --stream->remaining;
-    stream->taken = SecWrapIncrement(stream->taken);
-    return static_cast<unsigned char>(*stream->cursor++);
+    return -1;
 }
 
 void SecPutBackFileChar(SecScanStream *stream, int ch)
 {
     if (stream->kind & SCAN_KIND_STDIN) {
-        ungetc(ch, stream->file);
+        (void)SecUngetByte(stream->file, ch);
         return;
     }
     if ((stream->kind & (SCAN_KIND_STRING | SCAN_BLOCK_LOADED)) && stream->cursor > stream->block) {
@@ -131,16 +180,20 @@ void SecPutBackFileChar(SecScanStream *stream, int ch)
 
 void SecReleaseFileStream(SecScanStream *stream)
 {
-    // Everything read was consumed and the file is at its end already.
-    if (!(stream->remaining <= 0 && feof(stream->file))) {
-        // One seek lands where the two-step move (start, then start plus
-        // what was taken) would: the first step is only ever a way there.
-        long target = static_cast<long>(stream->startPos);
-        if (stream->taken >= 1) {
-            target += stream->taken;
-        }
-        (void)fseek(stream->file, target, SEEK_SET);
+    // What the block holds past the cursor was read from the file but not
+    // consumed: it goes back, last byte first, and the file stands just
+    // after what was consumed.  With nothing left over it stands there
+    // already, at the end of the file or not.
+    int unread = stream->remaining > 0 ? stream->remaining : 0;
+    while (unread > 0 && SecUngetByte(stream->file, static_cast<unsigned char>(stream->cursor[unread - 1]))) {
+        --unread;
     }
-    free(stream->block);
+    if (unread > 0) {
+        // The C library took no more back: the file is moved there instead.
+        const long at = ftell(stream->file);
+        if (at != -1) {
+            (void)fseek(stream->file, at - unread, SEEK_SET);
+        }
+    }
     stream->block = nullptr;
 }

@@ -4,49 +4,104 @@
 //  - SecGetChar returns the next byte as 0..255, or -1 at end of input, and
 //    counts every call (end of input included) in the caller's read count.
 //  - SecPutBackChar gives back the character read last, and uncounts it.
-//    At most one character is given back before the next read: a file's
-//    block is refilled in place, so older bytes are gone.  Giving back -1
-//    only uncounts it.
-//  - A string source is read inline here; files and standard input go
-//    through the out-of-line readers in scan_stream.cpp.
+//    At most one character is given back before the next read.  Giving
+//    back -1 only uncounts it.
+//  - A take at the end of input lowers `remaining` by one and moves
+//    `cursor` one step on, for a string source and a file alike, so that
+//    `cursor - block` and `remaining` keep agreeing with what was taken;
+//    both stop at INT_MIN.  A step past the end is address arithmetic only:
+//    nothing is ever read through such a cursor.
+//  - A file's block is the one character read last (see scan_stream.cpp):
+//    taking the next one reads the C library's buffer, inline here, and
+//    giving one back steps the cursor back onto it.
+//  - A file or standard input is locked from SecAcquireStream, before the
+//    scan's first read, to the end of SecReleaseStream, so that a scan sees
+//    the file alone and the reads inside may use the C library's unlocked
+//    forms.
 //  - Counts are kept modulo 2^32 so that inputs over 2 GiB wrap instead of
-//    overflowing; `remaining` stops falling at INT_MIN.
+//    overflowing.
 #ifndef KX_SCAN_STREAM_H
 #define KX_SCAN_STREAM_H
 
 #include <limits.h>
+#include <stdint.h>
+#include <stdio.h>
 
 #include "kxbounds.h"
 
-// Block size of a file source, and the buffer that holds a block: up to 3
-// bytes kept from the start of the file, the block and a zero after it.
-constexpr int SCAN_BLOCK_SIZE = 1024;
 constexpr int SCAN_BOM_SIZE = 3;
-constexpr int SCAN_BLOCK_BUFFER_SIZE = 1029;
+
+// The kind of a file source once its first character was asked for.
+constexpr int SCAN_FILE_LOADED = SCAN_KIND_FILE | SCAN_BLOCK_LOADED;
+
+// Every byte value at its own index: a file's block points at the entry of
+// the character read last, so that nothing is copied or allocated for it.
+struct SecByteValues {
+    char at[256];
+};
+
+constexpr SecByteValues SecMakeByteValues()
+{
+    SecByteValues values = {};
+    for (int i = 0; i < 256; ++i) {
+        values.at[i] = static_cast<char>(i);
+    }
+    return values;
+}
+
+inline constexpr SecByteValues kScanByteValues = SecMakeByteValues();
 
 int SecGetFileChar(SecScanStream *stream);
+int SecFileEnded(SecScanStream *stream);
 void SecPutBackFileChar(SecScanStream *stream, int ch);
 void SecReleaseFileStream(SecScanStream *stream);
 
-// The last step of every scan: a file source with a block is moved back to
-// just after what was consumed, and its block freed.
+inline bool SecLocksFile(const SecScanStream *stream)
+{
+    return (stream->kind & (SCAN_KIND_FILE | SCAN_KIND_STDIN)) != 0 && stream->file != nullptr;
+}
+
+// The first step of every scan.  Only a file source may become a
+// standard-input source during the scan, so the release finds the same
+// lock to give up.
+inline void SecAcquireStream(SecScanStream *stream)
+{
+    if (SecLocksFile(stream)) {
+        flockfile(stream->file);
+    }
+}
+
+// The last step of every scan: a file source gives back what it read and
+// did not consume, its block is dropped, and the file's lock is given up.
 inline void SecReleaseStream(SecScanStream *stream)
 {
     if ((stream->kind & SCAN_KIND_FILE) && stream->block != nullptr) {
         SecReleaseFileStream(stream);
+    }
+    if (SecLocksFile(stream)) {
+        funlockfile(stream->file);
     }
 }
 
 inline int SecWrapIncrement(int n) { return static_cast<int>(static_cast<unsigned>(n) + 1u); }
 inline int SecWrapDecrement(int n) { return static_cast<int>(static_cast<unsigned>(n) - 1u); }
 
-// End of input seen once more: the count of available characters keeps
-// falling, but never past INT_MIN.
-inline void SecNoteEnd(SecScanStream *stream)
+// A take at the end of input.
+inline void SecTakeEnd(SecScanStream *stream)
 {
     if (stream->remaining != INT_MIN) {
         --stream->remaining;
+        stream->cursor = reinterpret_cast<char *>(reinterpret_cast<uintptr_t>(stream->cursor) + 1u);
     }
+}
+
+// A character of a file source, just read from the C library's buffer,
+// becomes the block and is taken.
+inline void SecHoldFileChar(SecScanStream *stream, int c)
+{
+    stream->block = const_cast<char *>(&kScanByteValues.at[c]);
+    stream->cursor = stream->block + 1;
+    stream->taken = SecWrapIncrement(stream->taken);
 }
 
 inline int SecGetChar(SecScanStream *stream, int *readCount)
@@ -57,10 +112,23 @@ inline int SecGetChar(SecScanStream *stream, int *readCount)
             --stream->remaining;
             return static_cast<unsigned char>(*stream->cursor++);
         }
-        // The cursor stays one past the last byte: a pointer further on
-        // would point outside the caller's string.
-        SecNoteEnd(stream);
+        SecTakeEnd(stream);
         return -1;
+    }
+    if (stream->kind == SCAN_FILE_LOADED) {
+        if (stream->remaining > 0) {
+            --stream->remaining;
+            stream->taken = SecWrapIncrement(stream->taken);
+            return static_cast<unsigned char>(*stream->cursor++);
+        }
+        if (stream->remaining == 0) {
+            const int c = getc_unlocked(stream->file);
+            if (__builtin_expect(c == EOF, 0)) {
+                return SecFileEnded(stream);
+            }
+            SecHoldFileChar(stream, c);
+            return c;
+        }
     }
     return SecGetFileChar(stream);
 }
@@ -76,6 +144,12 @@ inline void SecPutBackChar(SecScanStream *stream, int ch, int *readCount)
             --stream->cursor;
             ++stream->remaining;
         }
+        return;
+    }
+    if (stream->kind == SCAN_FILE_LOADED && stream->cursor > stream->block) {
+        --stream->cursor;
+        ++stream->remaining;
+        stream->taken = SecWrapDecrement(stream->taken);
         return;
     }
     SecPutBackFileChar(stream, ch);
