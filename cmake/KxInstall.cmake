@@ -1,8 +1,55 @@
-# `cmake --install` lays the module out as the platform expects it:
-# lib/hw/libkxdisplay.default.so, with the vendor stand-ins beside it (the
-# module finds them through its $ORIGIN run path), the public headers under
-# include/ and the probe under bin/.
-install(TARGETS kxdisplay kx_display_test kx_display_effect LIBRARY DESTINATION lib/hw)
-install(TARGETS kxprobe RUNTIME DESTINATION bin)
-install(FILES bounds/kxbounds.h display/kx_display_device.h DESTINATION include)
-install(FILES platform/hardware/include/hardware/hardware.h DESTINATION include/hardware)
+# `cmake --install` lays the module out as the platform expects it, and
+# adds what a host program needs to build against the bounded library:
+#   lib/hw/libkxdisplay.default.so    the module, with the vendor stand-ins
+#                                     beside it (found through $ORIGIN)
+#   include/kxdisplay/                kxbounds.h, kx_display_device.h
+#   include/kxdisplay/host/hardware/  the host stand-in of the platform's
+#                                     hardware-module header, on no search
+#                                     path unless a program adds it
+#   lib/pkgconfig/kxdisplay.pc        pkg-config --cflags --libs kxdisplay
+#   lib/cmake/kxdisplay/              find_package(kxdisplay CONFIG) with
+#                                     the imported target kxdisplay::kxdisplay
+#   bin/kxprobe                       the loader probe
+# (lib and include as GNUInstallDirs has them.)
+include(CMakePackageConfigHelpers)
+
+set(KX_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/hw)
+set(KX_HEADER_INSTALL_DIR ${CMAKE_INSTALL_INCLUDEDIR}/kxdisplay)
+set(KX_PACKAGE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kxdisplay)
+
+install(TARGETS kxdisplay kx_display_test kx_display_effect EXPORT kxdisplay-targets
+  LIBRARY DESTINATION ${KX_MODULE_INSTALL_DIR})
+install(TARGETS kxprobe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/bounds/kxbounds.h ${PROJECT_SOURCE_DIR}/display/kx_display_device.h
+  DESTINATION ${KX_HEADER_INSTALL_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/platform/hardware/include/hardware/hardware.h
+  DESTINATION ${KX_HEADER_INSTALL_DIR}/host/hardware)
+
+install(EXPORT kxdisplay-targets NAMESPACE kxdisplay:: DESTINATION ${KX_PACKAGE_INSTALL_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/kxdisplay-config-version.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/kxdisplay-config.cmake
+              ${PROJECT_BINARY_DIR}/kxdisplay-config-version.cmake
+  DESTINATION ${KX_PACKAGE_INSTALL_DIR})
+
+# The pkg-config file names the prefix that it is installed under, which
+# `cmake --install --prefix` may choose only then: its body is written now,
+# its first line at install time.
+foreach(dir LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(KX_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(KX_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/kxdisplay.pc.in ${PROJECT_BINARY_DIR}/kxdisplay.pc.body @ONLY)
+install(CODE "
+  set(kx_pc_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/kxdisplay.pc\")
+  if(IS_ABSOLUTE \"${CMAKE_INSTALL_LIBDIR}\")
+    set(kx_pc_file \"\$ENV{DESTDIR}${CMAKE_INSTALL_LIBDIR}/pkgconfig/kxdisplay.pc\")
+  endif()
+  message(STATUS \"Installing: \${kx_pc_file}\")
+  file(READ \"${PROJECT_BINARY_DIR}/kxdisplay.pc.body\" kx_pc_body)
+  file(WRITE \"\${kx_pc_file}\" \"prefix=\${CMAKE_INSTALL_PREFIX}\\n\${kx_pc_body}\")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${kx_pc_file}\")
+")
