@@ -1,7 +1,8 @@
 /* A C11 program that uses the bounded library the way a consumer does: built
  * against the installed package through pkg-config, and inside a parent
- * project that adds this one with add_subdirectory.  It prints "ok" and
- * exits 0 when every call answers as documented. */
+ * project that adds this one with add_subdirectory.  It prints "ok" and the
+ * release number of the header it was built with, and exits 0, when every
+ * call answers as documented. */
 #include <kxbounds.h>
 
 #include <stdio.h>
@@ -53,6 +54,6 @@ int main(void)
     if (failures != 0) {
         return 1;
     }
-    puts("ok");
+    printf("ok %d\n", KXDISPLAY_VERSION);
     return 0;
 }

@@ -48,7 +48,10 @@ export PKG_CONFIG_PATH
 PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name kxdisplay.pc)")
 "$cc" -std=c11 -pedantic -Wall -Wextra -Werror -o "$work/c_consumer" "$here/bounded_calls.c" \
   $(pkg-config --cflags --libs kxdisplay)
-prints_line '^ok$' "$work/c_consumer" || fail "the C11 program built through pkg-config"
+# The header's release number is the package's version.
+IFS=. read -r major minor patch <<<"$(pkg-config --modversion kxdisplay)"
+prints_line "^ok $((major * 10000 + minor * 100 + patch))\$" "$work/c_consumer" ||
+  fail "the C11 program built through pkg-config, against the header of version $major.$minor.$patch"
 echo '#include <kx_display_device.h>' |
   "$cc" -std=c11 -fsyntax-only -x c - $(pkg-config --cflags kxdisplay) \
     -I"$(pkg-config --variable=hostincludedir kxdisplay)" || fail "the device header with the host stand-in"

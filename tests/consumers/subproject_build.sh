@@ -15,7 +15,7 @@ cmake -S "$work" -B "$work/build" -G "$generator" -DCMAKE_C_COMPILER="$cc" -DCMA
 cmake --build "$work/build" >/dev/null
 
 output=$("$work/build/bin/bounded_calls")
-[ "$output" = ok ] || { echo "FAIL: the parent's program printed: $output"; exit 1; }
+[ "${output%% *}" = ok ] || { echo "FAIL: the parent's program printed: $output"; exit 1; }
 module=$(find "$work/build" -name libkxdisplay.default.so)
 output=$("$work/build/bin/kxprobe" "$module")
 grep -q '28 slots filled, 7 empty' <<<"$output" || { echo "FAIL: the probe printed: $output"; exit 1; }
