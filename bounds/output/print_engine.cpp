@@ -188,11 +188,12 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
     *at = p;
 }
 
-// Every conversion, out of line.  It is handed the decoded fields one by
-// one, not the walk's directive record: that record then never has its
-// address taken and stays in registers, and no copy of it is made.
-[[gnu::noinline]] void SecConvert(SecPrintOutput *out, uint32_t flags, int width, int precision, char letter,
-                                  char *buffer, va_list *ap)
+// Every conversion but the fast path's and the floating-point ones, out of
+// line.  It is handed the decoded fields one by one, not the walk's
+// directive record: that record then never has its address taken and stays
+// in registers, and no copy of it is made.
+[[gnu::noinline]] void SecConvertGeneral(SecPrintOutput *out, uint32_t flags, int width, int precision, char letter,
+                                         char *buffer, va_list *ap)
 {
     SecPrintDirective directive = {};
     directive.flags = flags;
@@ -220,6 +221,81 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
     SecWriteField(out, d);
 }
 
+// The one place a conversion letter is dispatched: the fast path when the
+// directive is one of its kind, else the floating-point conversions, else
+// the general ones.  The last two work on a copy of the output record,
+// which keeps the walk's record out of memory.
+[[gnu::always_inline]] inline void SecConvertDirective(SecPrintOutput *out, const SecPrintDirective *d, char *buffer,
+                                                       char letter, va_list *ap)
+{
+    if (SecConvertPlain(out, d, buffer, letter, ap)) {
+        return;
+    }
+    SecPrintOutput shared = *out;
+    if (SecIsFloatConversion(letter)) {
+        SecRenderFloat(&shared, d->flags, d->width, d->precision, buffer, letter, ap);
+    } else {
+        SecConvertGeneral(&shared, d->flags, d->width, d->precision, letter, buffer, ap);
+    }
+    *out = shared;
+}
+
+// Decodes the directive whose '%' is at *at and carries out the action of
+// each state it passes through; leaves *at at the byte after the
+// directive.  Returns the state the walk goes on from: the conversion
+// state, the ordinary state ("%%" and a dropped 'I' directive), or the
+// invalid state, which ends the call.
+[[gnu::always_inline]] inline size_t SecWalkDirective(SecPrintOutput *out, SecPrintDirective *d,
+                                                      const unsigned char **at, char *buffer, va_list *ap)
+{
+    SecBeginDirective(d);
+    size_t state = SEC_STATE_PERCENT;
+    // The terminator needs no test of its own: its class leads every state
+    // inside a directive to the invalid one, which ends the call as a
+    // format that ends inside a directive must.
+    for (const unsigned char *p = *at + 1;; ++p) {
+        const size_t previousState = state;
+        state = SecNextPrintState(kSecPrintGrammar[*p], previousState);
+        switch (state) {
+        case SEC_STATE_FLAG:
+            d->flags |= SecFlagMark(*p);
+            break;
+        case SEC_STATE_WIDTH:
+            if (!SecTakeWidth(d, *p, previousState, ap)) {
+                return SEC_STATE_INVALID;
+            }
+            break;
+        case SEC_STATE_DOT:
+            d->precision = 0;
+            break;
+        case SEC_STATE_PRECISION:
+            if (!SecTakePrecision(d, *p, ap)) {
+                return SEC_STATE_INVALID;
+            }
+            break;
+        case SEC_STATE_SIZE:
+            if (!SecTakeSize(d, &p)) {
+                // The 'I' is text and the directive is dropped; the byte
+                // after it is read as text.
+                SecPutByte(out, 'I');
+                *at = p + 1;
+                return SEC_STATE_ORDINARY;
+            }
+            break;
+        case SEC_STATE_CONVERSION:
+            SecConvertDirective(out, d, buffer, static_cast<char>(*p), ap);
+            *at = p + 1;
+            return SEC_STATE_CONVERSION;
+        case SEC_STATE_ORDINARY: // the second '%' of "%%"
+            SecPutTextRun(out, &p);
+            *at = p;
+            return SEC_STATE_ORDINARY;
+        default: // SEC_STATE_INVALID; no byte leads back to the percent state
+            return SEC_STATE_INVALID;
+        }
+    }
+}
+
 } // namespace
 
 int SecFormatList(char *dest, size_t size, const char *format, va_list *ap)
@@ -231,10 +307,10 @@ int SecFormatList(char *dest, size_t size, const char *format, va_list *ap)
     d.radix = 10;
     d.digits = kSecDigitsUpper;
 
-    // The walk is split in two loops, text and the inside of a directive:
-    // from the ordinary and conversion states a byte leads only to the
-    // ordinary or the percent state, so the common steps are plain
-    // branches instead of one indirect jump that every byte shares.
+    // Text and directives in turn.  From the ordinary and the conversion
+    // state a byte leads only to the ordinary or the percent state, so text
+    // takes a plain branch and only the inside of a directive goes through
+    // the switch over the states.
     size_t state = SEC_STATE_ORDINARY;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(format);
     while (*p != '\0' && out.room >= 0) {
@@ -243,61 +319,11 @@ int SecFormatList(char *dest, size_t size, const char *format, va_list *ap)
             SecPutTextRun(&out, &p);
             continue;
         }
-        SecBeginDirective(&d); // the percent state
-        // The terminator needs no test of its own here: its class leads
-        // every state inside a directive to the invalid one, which ends the
-        // call as a format that ends inside a directive does.
-        for (++p;; ++p) {
-            const size_t previousState = state;
-            state = SecNextPrintState(kSecPrintGrammar[*p], previousState);
-            if (state == SEC_STATE_CONVERSION) {
-                const char letter = static_cast<char>(*p);
-                if (SecConvertPlain(&out, &d, buffer, letter, ap)) {
-                } else if (SecIsFloatConversion(letter)) {
-                    // Through a copy, which keeps the walk's record out of
-                    // memory; the formatter writes its own field.
-                    SecPrintOutput shared = out;
-                    SecRenderFloat(&shared, d.flags, d.width, d.precision, buffer, letter, ap);
-                    out = shared;
-                } else {
-                    SecPrintOutput shared = out;
-                    SecConvert(&shared, d.flags, d.width, d.precision, letter, buffer, ap);
-                    out = shared;
-                }
-                ++p;
-                break;
-            }
-            if (state == SEC_STATE_ORDINARY) { // the second '%' of "%%"
-                SecPutTextRun(&out, &p);
-                break;
-            }
-            if (state == SEC_STATE_FLAG) {
-                d.flags |= SecFlagMark(*p);
-            } else if (state == SEC_STATE_WIDTH) {
-                if (!SecTakeWidth(&d, *p, previousState, ap)) {
-                    goto invalid;
-                }
-            } else if (state == SEC_STATE_DOT) {
-                d.precision = 0;
-            } else if (state == SEC_STATE_PRECISION) {
-                if (!SecTakePrecision(&d, *p, ap)) {
-                    goto invalid;
-                }
-            } else if (state == SEC_STATE_SIZE) {
-                if (!SecTakeSize(&d, &p)) {
-                    SecPutByte(&out, 'I');
-                    state = SEC_STATE_ORDINARY;
-                    ++p;
-                    break;
-                }
-            } else {
-                goto invalid;
-            }
+        state = SecWalkDirective(&out, &d, &p, buffer, ap);
+        if (state == SEC_STATE_INVALID) {
+            SecMarkOutputInvalid(&out);
+            break;
         }
-    }
-    if (state != SEC_STATE_ORDINARY && state != SEC_STATE_CONVERSION) {
-    invalid:
-        SecMarkOutputInvalid(&out);
     }
 
     if (out.room > 0) {

@@ -13,8 +13,9 @@
 // sign is ever read, and charging every later attempt would let a long text
 // or fill run a 32-bit room past its most negative value.  A call that
 // fails for another reason than room (an invalid directive, a character
-// without a multibyte form) sets room to SEC_ROOM_INVALID, and puts nothing
-// after that.
+// without a multibyte form) sets room to SEC_ROOM_INVALID, and no later put
+// changes it, whether or not its caller tests room first: the record keeps
+// its own failure.
 #ifndef KX_BOUNDS_OUTPUT_PRINT_OUTPUT_H
 #define KX_BOUNDS_OUTPUT_PRINT_OUTPUT_H
 
@@ -33,9 +34,11 @@ struct SecPrintOutput {
 inline constexpr int SEC_ROOM_TRUNCATED = -1;
 inline constexpr int SEC_ROOM_INVALID = INT32_MIN;
 
+// A put that did not fit: truncation, unless the call had already failed
+// for another reason, which stays what it says.
 [[gnu::always_inline]] inline void SecMarkOutputFailed(SecPrintOutput *out)
 {
-    out->room = SEC_ROOM_TRUNCATED;
+    out->room = out->room < SEC_ROOM_TRUNCATED ? out->room : SEC_ROOM_TRUNCATED;
 }
 
 [[gnu::always_inline]] inline void SecMarkOutputInvalid(SecPrintOutput *out)
