@@ -54,7 +54,6 @@ struct SecPrintDirective {
     int textIsWide;
     char prefix[2];
     int prefixLength;
-    int fill;
 };
 
 #endif

@@ -212,7 +212,8 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
     default: {
         SecIntegerText number;
         if (SecRenderInteger(d, letter, ap, &number)) {
-            SecWriteIntegerField(out, d, buffer, &number);
+            const SecPrefix prefix = {d->prefix[0], d->prefix[1], d->prefixLength};
+            SecWriteIntegerField(out, d->flags, d->width, prefix, number, d->radix, d->digits, buffer);
             return;
         }
         break;

@@ -1,7 +1,15 @@
-// The fill stage: writes the rendered text of a conversion in its field.
+// The fill stage: the one writer of a conversion's field, whatever the
+// conversion and whichever path rendered it.  It owns the five parts and
+// their order:
 //   <left padding><prefix><zero padding><text><right padding>
 // Left padding is spaces when neither '-' nor '0' is given, zero padding
 // needs '0' without '-', right padding needs '-'.
+//
+// It writes into one of two sinks: the output record itself, whose puts cut
+// the field where the room ends, or a bare cursor into the destination, for
+// a field already known to fit the room whole, which then takes no test per
+// part.  The text is a part of its own that each caller supplies: bytes to
+// put, integer digits produced in place, or wide characters.
 #ifndef KX_BOUNDS_OUTPUT_PRINT_FIELD_H
 #define KX_BOUNDS_OUTPUT_PRINT_FIELD_H
 
@@ -13,6 +21,72 @@
 #include "print_integer.h"
 #include "print_output.h"
 #include "wide_to_multibyte.h"
+
+// A sign or radix prefix: `length` (0 to 2) of the two bytes.
+struct SecPrefix {
+    char first;
+    char second;
+    int length;
+};
+
+// The sink of a field that fits whole: stores go straight to `at`.
+struct SecFieldCursor {
+    char *at;
+};
+
+[[gnu::always_inline]] inline void SecFieldRepeat(SecPrintOutput *out, char byte, int n)
+{
+    SecPutRepeated(out, byte, n);
+}
+
+[[gnu::always_inline]] inline void SecFieldRepeat(SecFieldCursor *cursor, char byte, int n)
+{
+    SecFillBytes(cursor->at, byte, static_cast<size_t>(n));
+    cursor->at += n;
+}
+
+[[gnu::always_inline]] inline void SecFieldPrefix(SecPrintOutput *out, SecPrefix prefix)
+{
+    if (prefix.length > 0) {
+        SecPutByte(out, prefix.first);
+    }
+    if (prefix.length > 1) {
+        SecPutByte(out, prefix.second);
+    }
+}
+
+[[gnu::always_inline]] inline void SecFieldPrefix(SecFieldCursor *cursor, SecPrefix prefix)
+{
+    if (prefix.length > 0) {
+        cursor->at[0] = prefix.first;
+    }
+    if (prefix.length > 1) {
+        cursor->at[1] = prefix.second;
+    }
+    cursor->at += prefix.length;
+}
+
+// The field in its order.  `fill` is the width less prefix and text, and
+// writes nothing when it is 0 or less.  writeText(sink) writes the text.
+template <typename Sink, typename WriteText>
+[[gnu::always_inline]] inline void SecWriteFieldParts(Sink *sink, uint32_t flags, int fill, SecPrefix prefix,
+                                                      WriteText writeText)
+{
+    const uint32_t padding = flags & (SEC_MARK_LEFT | SEC_MARK_ZERO);
+    if (fill > 0 && padding == 0) {
+        SecFieldRepeat(sink, ' ', fill);
+    }
+    SecFieldPrefix(sink, prefix);
+    if (fill > 0 && padding == SEC_MARK_ZERO) {
+        SecFieldRepeat(sink, '0', fill);
+    }
+    writeText(sink);
+    // After a failed put the record stores nothing more, so this needs no
+    // test of its own.
+    if (fill > 0 && (padding & SEC_MARK_LEFT) != 0) {
+        SecFieldRepeat(sink, ' ', fill);
+    }
+}
 
 // Room for the longest multibyte form of one character.
 inline constexpr int SEC_MULTIBYTE_SCRATCH = 17;
@@ -35,77 +109,77 @@ inline constexpr int SEC_MULTIBYTE_SCRATCH = 17;
     }
 }
 
-[[gnu::always_inline]] inline void SecWriteField(SecPrintOutput *out, SecPrintDirective *d)
+// A field of narrow text through the puts, padded with spaces only: the
+// character and string conversions drop the zero mark.
+[[gnu::always_inline]] inline void SecWriteTextField(SecPrintOutput *out, uint32_t flags, int width, const char *text,
+                                                     size_t length)
 {
-    // The text may be MAX_STR_LEN long: add in 64 bits.  The difference
-    // fits 32 bits, the width being at most 214748369.
-    d->fill = static_cast<int>(static_cast<int64_t>(d->width) - d->prefixLength - d->textLength);
-    const uint32_t flags = d->flags;
-    if (d->fill > 0 && (flags & (SEC_MARK_LEFT | SEC_MARK_ZERO)) == 0) {
-        SecPutRepeated(out, ' ', d->fill);
-    }
-    // Byte by byte, with constant indices: no pointer into the record.
-    if (d->prefixLength > 0) {
-        SecPutByte(out, d->prefix[0]);
-    }
-    if (d->prefixLength > 1) {
-        SecPutByte(out, d->prefix[1]);
-    }
-    if (d->fill > 0 && (flags & (SEC_MARK_LEFT | SEC_MARK_ZERO)) == SEC_MARK_ZERO) {
-        SecPutRepeated(out, '0', d->fill);
-    }
-    if (d->textIsWide) {
-        SecPutWideText(out, d->text, d->textLength);
-    } else {
-        SecPutText(out, d->text, static_cast<size_t>(d->textLength));
-    }
-    if (d->fill > 0 && (flags & SEC_MARK_LEFT) && out->room >= 0) {
-        SecPutRepeated(out, ' ', d->fill);
-    }
+    const int fill = static_cast<size_t>(width) > length ? width - static_cast<int>(length) : 0;
+    SecWriteFieldParts(out, flags & ~SEC_MARK_ZERO, fill, SecPrefix{},
+                       [text, length](SecPrintOutput *o) { SecPutText(o, text, length); });
 }
 
-// An integer field that fits the room whole is written in place, its
-// digits produced straight into the destination; one that does not is
-// rendered into the conversion buffer and cut by the puts.  The bytes are
-// the same either way.
-[[gnu::always_inline]] inline void SecWriteIntegerField(SecPrintOutput *out, SecPrintDirective *d, char *buffer,
-                                                        const SecIntegerText *number)
+// The field of a narrow text that is already in place, stored by the read
+// that measured it: only its right padding is left to write, which the
+// caller ensures by taking this path only for a left-justified field or
+// one without a width.
+[[gnu::always_inline]] inline void SecFinishTextInPlace(SecPrintOutput *out, uint32_t flags, int width,
+                                                        size_t length)
 {
-    // The text is at most 512 characters here, so nothing below overflows.
-    d->fill = d->width - d->prefixLength - d->textLength;
-    const int fill = d->fill > 0 ? d->fill : 0;
-    const int total = fill + d->prefixLength + d->textLength;
-    if (__builtin_expect(out->room < total, 0)) {
-        d->text = SecRenderIntegerInBuffer(buffer, *number, d->radix, d->digits);
-        SecWriteField(out, d);
+    const int fill = static_cast<size_t>(width) > length ? width - static_cast<int>(length) : 0;
+    SecWriteFieldParts(out, flags & SEC_MARK_LEFT, fill, SecPrefix{}, [](SecPrintOutput *) {});
+}
+
+// An integer field: `number.zeros` '0' characters and the digits are its
+// text.  One that fits the room whole is written in place, its digits
+// produced straight into the destination; one that does not is rendered
+// into the conversion buffer and cut by the puts.  The bytes are the same
+// either way.
+[[gnu::always_inline]] inline void SecWriteIntegerField(SecPrintOutput *out, uint32_t flags, int width,
+                                                        SecPrefix prefix, SecIntegerText number, int radix,
+                                                        const char *digits, char *buffer)
+{
+    // The text is at most 512 characters, so nothing below overflows.
+    const int textLength = number.zeros + number.digitCount;
+    const int length = prefix.length + textLength;
+    const int fill = width > length ? width - length : 0;
+    if (__builtin_expect(out->room >= fill + length, 1)) {
+        SecFieldCursor cursor = {out->cursor};
+        SecWriteFieldParts(&cursor, flags, fill, prefix, [number, radix, digits](SecFieldCursor *c) {
+            // Zeros are rare outside a value of 0 or a precision.
+            if (number.zeros > 0) {
+                SecFillBytes(c->at, '0', static_cast<size_t>(number.zeros));
+            }
+            c->at += number.zeros + number.digitCount;
+            SecPutDigits(c->at, number.value, radix, digits);
+        });
+        out->room -= static_cast<int>(cursor.at - out->cursor);
+        out->cursor = cursor.at;
         return;
     }
-    const uint32_t padding = d->flags & (SEC_MARK_LEFT | SEC_MARK_ZERO);
-    char *at = out->cursor;
-    if (padding == 0) {
-        SecFillBytes(at, ' ', static_cast<size_t>(fill));
-        at += fill;
+    const char *text = SecRenderIntegerInBuffer(buffer, number, radix, digits);
+    SecWriteFieldParts(out, flags, fill, prefix, [text, textLength](SecPrintOutput *o) {
+        SecPutText(o, text, static_cast<size_t>(textLength));
+    });
+}
+
+// The field of the general conversions, from the directive record.
+[[gnu::always_inline]] inline void SecWriteField(SecPrintOutput *out, const SecPrintDirective *d)
+{
+    // The text may be MAX_STR_LEN long: subtract in 64 bits.  The
+    // difference fits 32 bits, the width being at most 214748369.
+    const int fill = static_cast<int>(static_cast<int64_t>(d->width) - d->prefixLength - d->textLength);
+    const SecPrefix prefix = {d->prefix[0], d->prefix[1], d->prefixLength};
+    const char *text = d->text;
+    const int length = d->textLength;
+    if (d->textIsWide) {
+        SecWriteFieldParts(out, d->flags, fill, prefix,
+                           [text, length](SecPrintOutput *o) { SecPutWideText(o, text, length); });
+    } else {
+        SecWriteFieldParts(out, d->flags, fill, prefix, [text, length](SecPrintOutput *o) {
+            SecPutText(o, text, static_cast<size_t>(length));
+        });
     }
-    if (d->prefixLength > 0) {
-        at[0] = d->prefix[0];
-        if (d->prefixLength > 1) {
-            at[1] = d->prefix[1];
-        }
-        at += d->prefixLength;
-    }
-    if (padding == SEC_MARK_ZERO) {
-        SecFillBytes(at, '0', static_cast<size_t>(fill));
-        at += fill;
-    }
-    SecFillBytes(at, '0', static_cast<size_t>(number->zeros));
-    at += number->zeros + number->digitCount;
-    SecPutDigits(at, number->value, d->radix, d->digits);
-    if (padding & SEC_MARK_LEFT) {
-        SecFillBytes(at, ' ', static_cast<size_t>(fill));
-        at += fill;
-    }
-    out->cursor = at;
-    out->room -= total;
 }
 
 #endif

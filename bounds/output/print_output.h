@@ -87,15 +87,26 @@ inline constexpr int SEC_ROOM_INVALID = INT32_MIN;
     }
 }
 
-// Fields are mostly a few spaces or zeros: a short loop beats a call.
+// Fields are mostly a few spaces or zeros: up to 16 bytes take two
+// overlapping stores of the width that fits, as SecCopyBytes does, rather
+// than a call or a loop (which the compiler would turn into a call).
 [[gnu::always_inline]] inline void SecFillBytes(char *to, char byte, size_t n)
 {
+    auto *d = reinterpret_cast<unsigned char *>(to);
+    const uint64_t pattern = UINT64_C(0x0101010101010101) * static_cast<unsigned char>(byte);
     if (n > 16) {
         memset(to, byte, n);
-        return;
-    }
-    for (size_t i = 0; i < n; ++i) {
-        to[i] = byte;
+    } else if (n >= 8) {
+        SecStoreUnit<8>(d, pattern);
+        SecStoreUnit<8>(d + n - 8, pattern);
+    } else if (n >= 4) {
+        SecStoreUnit<4>(d, static_cast<uint32_t>(pattern));
+        SecStoreUnit<4>(d + n - 4, static_cast<uint32_t>(pattern));
+    } else if (n >= 2) {
+        SecStoreUnit<2>(d, static_cast<uint16_t>(pattern));
+        SecStoreUnit<2>(d + n - 2, static_cast<uint16_t>(pattern));
+    } else if (n == 1) {
+        *d = static_cast<unsigned char>(byte);
     }
 }
 
