@@ -1,12 +1,21 @@
 // The formatted-output engine: walks the format once through the grammar
 // table, copying ordinary bytes and decoding each directive into the
-// directive record, then renders it and writes it in its field.
+// directive record, then renders it and writes it in its field
+// (print_field.h).
+//
+// The conversion buffer is never cleared.  No path reads a byte of it that
+// the same conversion did not write first: integer digits and their zeros
+// are written before the text that points at them is put, a character is
+// stored before its one byte (or one wide character) is read, and a
+// floating-point result is read only up to the length that the formatter
+// returned for the bytes it wrote.  A clear would cost every call stores
+// that nothing ever reads; the output tests run clean under a checker of
+// uninitialised reads to keep it so.
 #include <stdarg.h>
 #include <stddef.h>
 #include <string.h>
 
 #include "kxbounds.h"
-#include "print_buffer_clear.h"
 #include "print_directive.h"
 #include "print_engine.h"
 #include "print_field.h"
@@ -303,8 +312,8 @@ int SecFormatList(char *dest, size_t size, const char *format, va_list *ap)
 {
     SecPrintOutput out = {dest, static_cast<int>(size)};
     SecPrintDirective d = {};
+    // Not cleared: see the opening comment.
     alignas(wchar_t) char buffer[SEC_CONVERSION_BUFFER_SIZE];
-    SecClearConversionBuffer(buffer);
     d.radix = 10;
     d.digits = kSecDigitsUpper;
 

@@ -70,23 +70,6 @@ inline constexpr int SEC_ROOM_INVALID = INT32_MIN;
     }
 }
 
-// Clears a record with 16-byte stores, inline.  A call of the C library's
-// memset clears it with the widest stores the processor has, but measured
-// in the engine that costs more than these, as does the string instruction
-// that compilers choose for a constant size this large.
-[[gnu::always_inline]] inline void SecClearRecord(void *record, size_t size)
-{
-    auto *bytes = static_cast<unsigned char *>(record);
-    size_t i = 0;
-#pragma GCC unroll 64
-    for (; i + 16 <= size; i += 16) {
-        SecStoreUnit<16>(bytes + i, 0);
-    }
-    for (; i < size; ++i) {
-        bytes[i] = 0;
-    }
-}
-
 // Fields are mostly a few spaces or zeros: up to 16 bytes take two
 // overlapping stores of the width that fits, as SecCopyBytes does, rather
 // than a call or a loop (which the compiler would turn into a call).
