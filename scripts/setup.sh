@@ -10,7 +10,7 @@ job=${1:-test}
 packages=(cmake ninja-build g++ googletest libbenchmark-dev android-liblog android-liblog-dev)
 if [ "$job" = test ]; then
   packages+=(clang libclang-rt-14-dev binutils g++-aarch64-linux-gnu qemu-user
-             android-liblog:arm64 libsafec-dev libstb-dev libfmt-dev locales pkg-config valgrind)
+             android-liblog:arm64 libsafec-dev libstb-dev libfmt-dev locales pkg-config valgrind mandoc)
 fi
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
