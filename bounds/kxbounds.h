@@ -30,8 +30,9 @@
  *
  * errno.  No function sets errno to report a failure: the result is the
  * only report.  The C library functions that some of them call (malloc,
- * fread, fseek, the float formatter and strtod) may still change errno, so
- * its value after a call of this library means nothing either way.
+ * the file functions, the float formatter and strtod) may still change
+ * errno, so its value after a call of this library means nothing either
+ * way.
  *
  * The names are those of the optional bounds-checking interfaces of the C
  * standard, but these functions are not those: they need no

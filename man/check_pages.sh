@@ -17,7 +17,8 @@ fi
 status=0
 # Errors and warnings fail; mandoc's style notes also report pages of other
 # packages that this machine lacks, so they cannot decide.
-mandoc -T lint -W warning "$pages"/*.[0-9] || status=1
+# Run beside the pages, so that their references to each other resolve.
+(cd "$pages" && mandoc -T lint -W warning ./*.[0-9]) || status=1
 
 mkdir -p "$work"
 flags=(-std=c11 -Wall -Wextra -Werror -pedantic "${includes[@]}")
