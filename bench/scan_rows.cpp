@@ -41,7 +41,7 @@ struct OneNumber {
     static constexpr const char *key = "d";
     static constexpr const char *label = "%d";
     static constexpr const char *text = "12345";
-    static constexpr double goal = 0.50;
+    static constexpr double goal = 0.45;
     static int bounded(StringScan scan, const char *input, ScanTargets &t)
     {
         return scan(input, "%d", &t.number);
@@ -60,7 +60,7 @@ struct OneWord {
     static constexpr const char *key = "s63";
     static constexpr const char *label = "%63s";
     static constexpr const char *text = "hello";
-    static constexpr double goal = 0.50;
+    static constexpr double goal = 0.40;
     static int bounded(StringScan scan, const char *input, ScanTargets &t)
     {
         return scan(input, "%63s", t.word, static_cast<unsigned>(sizeof t.word));
