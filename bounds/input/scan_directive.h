@@ -121,6 +121,16 @@ inline void SecInitFloatText(SecFloatText *text)
     text->heap = nullptr;
 }
 int SecUpdateFloatString(int ch, SecFloatText *text);
+// SecUpdateFloatString, with the append that leaves room in the buffer done
+// here: only a text that fills its buffer calls out to grow it.
+inline int SecAppendFloatChar(int ch, SecFloatText *text)
+{
+    if (text->length + 1 < text->capacity) {
+        text->text[text->length++] = static_cast<char>(ch);
+        return 0;
+    }
+    return SecUpdateFloatString(ch, text);
+}
 bool SecWipeFloatText(SecFloatText *text);
 
 #endif

@@ -28,13 +28,27 @@ inline bool Permits(SecScanDirective *d)
     return true;
 }
 
-// Appends digits while the width permits.  Returns false when the text
-// cannot grow; *digits counts what was appended.
-bool SecCollectDigits(SecScanStream *stream, SecScanDirective *d, SecFloatText *text, int *digits)
+// Which part of the number a run of digits belongs to.
+enum SecFloatPart { SCAN_FLOAT_INTEGER_PART, SCAN_FLOAT_FRACTION, SCAN_FLOAT_EXPONENT };
+
+// Appends digits while the width permits, and counts each into `decimal`.
+// Returns false when the text cannot grow; *digits counts what was
+// appended.
+template <int Part>
+[[gnu::always_inline]] inline bool SecCollectDigits(SecScanStream *stream, SecScanDirective *d, SecFloatText *text,
+                                                    SecDecimal *decimal, int *digits)
 {
     while (IsDigit(d->current) && Permits(d)) {
-        if (SecUpdateFloatString(d->current, text) != 0) {
+        if (SecAppendFloatChar(d->current, text) != 0) {
             return false;
+        }
+        if (Part == SCAN_FLOAT_EXPONENT) {
+            SecAddExponentDigit(decimal, d->current);
+        } else {
+            SecAddMantissaDigit(decimal, d->current);
+            if (Part == SCAN_FLOAT_FRACTION) {
+                ++decimal->fractionDigits;
+            }
         }
         ++*digits;
         d->current = SecGetChar(stream, &d->readCount);
@@ -42,15 +56,18 @@ bool SecCollectDigits(SecScanStream *stream, SecScanDirective *d, SecFloatText *
     return true;
 }
 
-// Collects the field into `text`.  Returns 1 with at least one digit, 0
-// with none, -1 when the text could not grow (the scan stops at once).
-int SecCollectFloat(SecScanStream *stream, SecScanDirective *d, SecFloatText *text)
+// Collects the field into `text` and `decimal`.  Returns 1 with at least
+// one digit, 0 with none, -1 when the text could not grow (the scan stops
+// at once).
+int SecCollectFloat(SecScanStream *stream, SecScanDirective *d, SecFloatText *text, SecDecimal *decimal)
 {
     text->length = 0;
+    SecStartDecimal(decimal);
     if (d->current == '+' || d->current == '-') {
         if (d->current == '-') {
             text->text[0] = '-';
             text->length = 1;
+            decimal->negative = true;
         }
         --d->width;
         d->current = SecGetChar(stream, &d->readCount);
@@ -59,34 +76,37 @@ int SecCollectFloat(SecScanStream *stream, SecScanDirective *d, SecFloatText *te
         d->width = -1;
     }
     int digits = 0;
-    if (!SecCollectDigits(stream, d, text, &digits)) {
+    if (!SecCollectDigits<SCAN_FLOAT_INTEGER_PART>(stream, d, text, decimal, &digits)) {
         return -1;
     }
     if (d->current == '.' && Permits(d)) {
-        if (SecUpdateFloatString('.', text) != 0) {
+        if (SecAppendFloatChar('.', text) != 0) {
             return -1;
         }
         d->current = SecGetChar(stream, &d->readCount);
-        if (!SecCollectDigits(stream, d, text, &digits)) {
+        if (!SecCollectDigits<SCAN_FLOAT_FRACTION>(stream, d, text, decimal, &digits)) {
             return -1;
         }
     }
     const int mantissaDigits = digits;
     if (mantissaDigits > 0 && (d->current == 'e' || d->current == 'E') && Permits(d)) {
-        if (SecUpdateFloatString('e', text) != 0) {
+        if (SecAppendFloatChar('e', text) != 0) {
             return -1;
         }
         d->current = SecGetChar(stream, &d->readCount);
         if (d->current == '+' || d->current == '-') {
-            if (d->current == '-' && SecUpdateFloatString('-', text) != 0) {
-                return -1;
+            if (d->current == '-') {
+                if (SecAppendFloatChar('-', text) != 0) {
+                    return -1;
+                }
+                decimal->negativeExponent = true;
             }
             if (d->width != 0) {
                 d->current = SecGetChar(stream, &d->readCount);
                 --d->width;
             }
         }
-        if (!SecCollectDigits(stream, d, text, &digits)) {
+        if (!SecCollectDigits<SCAN_FLOAT_EXPONENT>(stream, d, text, decimal, &digits)) {
             return -1;
         }
     }
@@ -95,17 +115,17 @@ int SecCollectFloat(SecScanStream *stream, SecScanDirective *d, SecFloatText *te
     return mantissaDigits > 0 ? 1 : 0;
 }
 
-void SecStoreFloat(const SecScanDirective *d, const char *text, void *target)
+void SecStoreFloat(const SecScanDirective *d, const char *text, const SecDecimal *decimal, void *target)
 {
     if (d->sizeClass <= 1) {
         float exact;
-        if (SecExactFloat(text, &exact)) {
+        if (SecExactFloat(decimal, &exact)) {
             memcpy(target, &exact, sizeof(exact));
             return;
         }
     } else if (d->sizeClass == 2) {
         double exact;
-        if (SecExactDouble(text, &exact)) {
+        if (SecExactDouble(decimal, &exact)) {
             memcpy(target, &exact, sizeof(exact));
             return;
         }
@@ -135,7 +155,8 @@ void SecStoreFloat(const SecScanDirective *d, const char *text, void *target)
 int SecInputFloat(SecScanState *state)
 {
     SecScanDirective *d = &state->directive;
-    const int collected = SecCollectFloat(state->stream, d, &state->floatText);
+    SecDecimal decimal;
+    const int collected = SecCollectFloat(state->stream, d, &state->floatText, &decimal);
     if (collected <= 0) {
         return SCAN_CONVERSION_STOP;
     }
@@ -147,7 +168,7 @@ int SecInputFloat(SecScanState *state)
         state->nullDestination = true;
         return SCAN_CONVERSION_STOP;
     }
-    SecStoreFloat(d, state->floatText.text, target);
+    SecStoreFloat(d, state->floatText.text, &decimal, target);
     ++state->assigned;
     return SCAN_CONVERSION_DONE;
 }
