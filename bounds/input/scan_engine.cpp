@@ -4,7 +4,7 @@
 // choose the result.
 #include <string.h>
 
-#include "scan_directive.h"
+#include "scan_string_source.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ int SecRunDirective(SecScanState *state, int kind)
 
     SecScanStream *stream = state->stream;
     if (kind == SCAN_CLASS_TEXT && directive->conv == 's' && !SecIsWideKind(directive->charKind) &&
-        stream->kind == SCAN_KIND_STRING) {
+        stream->kind == SCAN_KIND_STRING && stream->cursor >= stream->block) {
         return SecInputStringWord(state);
     }
     int c = SecGetChar(stream, &directive->readCount);
@@ -206,14 +206,20 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
         }
         if (SecIsScanSpace(f)) {
             int c;
-            do {
-                c = SecGetChar(stream, &directive->readCount);
-            } while (SecIsScanSpace(c));
+            if (stream->kind == SCAN_KIND_STRING && stream->cursor >= stream->block) {
+                c = SecMatchStringSpace(stream, &directive->readCount);
+            } else {
+                do {
+                    c = SecGetChar(stream, &directive->readCount);
+                } while (SecIsScanSpace(c));
+                if (c != -1) {
+                    SecPutBackChar(stream, c, &directive->readCount);
+                }
+            }
             directive->current = c;
             if (c == -1) {
                 break;
             }
-            SecPutBackChar(stream, c, &directive->readCount);
             do {
                 ++state.format;
             } while (SecIsScanSpace(*state.format));

@@ -4,7 +4,7 @@
 // unsigned 64-bit magnitude; digits are folded in as they are read.
 #include <string.h>
 
-#include "scan_directive.h"
+#include "scan_string_source.h"
 
 namespace {
 
@@ -41,46 +41,54 @@ inline unsigned DigitOf(int c)
 // Digit steps.  The overflow test comes before the step and is exact: the
 // mark is set exactly when the true value passes 2^64 - 1, and the
 // accumulator goes on with the wrapped value.
-inline void StepHex(SecScanDirective *d, uint64_t *a)
+template <unsigned Base>
+inline uint64_t SecAddDigit(uint64_t a, unsigned digit, int *overflow)
 {
-    if (*a >= SCAN_HEX_OVERFLOW) {
-        d->overflow = 1;
+    if (Base == 16) {
+        if (a >= SCAN_HEX_OVERFLOW) {
+            *overflow = 1;
+        }
+        return a * 16 + digit;
     }
-    *a = *a * 16 + DigitOf(d->current);
+    if (Base == 8) {
+        if (a >= SCAN_OCTAL_OVERFLOW) {
+            *overflow = 1;
+        }
+        return a * 8 + digit;
+    }
+    if (a > SCAN_DECIMAL_OVERFLOW) {
+        *overflow = 1;
+    }
+    a *= 10;
+    if (a == SCAN_DECIMAL_LAST && digit > 5) {
+        *overflow = 1;
+    }
+    return a + digit;
 }
 
-inline void StepOctal(SecScanDirective *d, uint64_t *a)
-{
-    if (*a >= SCAN_OCTAL_OVERFLOW) {
-        d->overflow = 1;
-    }
-    *a = *a * 8 + DigitOf(d->current);
-}
-
-inline void StepDecimal(SecScanDirective *d, uint64_t *a)
-{
-    const unsigned digit = DigitOf(d->current);
-    if (*a > SCAN_DECIMAL_OVERFLOW) {
-        d->overflow = 1;
-    }
-    *a *= 10;
-    if (*a == SCAN_DECIMAL_LAST && digit > 5) {
-        d->overflow = 1;
-    }
-    *a += digit;
-}
+// Digits of each base that no accumulated value can overflow, leading
+// zeros included: 16^16, 8^21 and 10^19 all lie below 2^64.
+template <unsigned Base>
+constexpr size_t SCAN_DIGITS_UNCHECKED = Base == 16 ? 16 : Base == 8 ? 21 : 19;
 
 inline bool IsSigned(const SecScanDirective *d)
 {
     return d->convWritten == 'd' || d->convWritten == 'i';
 }
 
-void SecDecodeNumberHex(SecScanDirective *d) { StepHex(d, &d->value); }
-void SecDecodeNumber64Hex(SecScanDirective *d) { StepHex(d, &d->value64); }
-void SecDecodeNumberOctal(SecScanDirective *d) { StepOctal(d, &d->value); }
-void SecDecodeNumber64Octal(SecScanDirective *d) { StepOctal(d, &d->value64); }
-void SecDecodeNumberDecimal(SecScanDirective *d) { StepDecimal(d, &d->value); }
-void SecDecodeNumber64Decimal(SecScanDirective *d) { StepDecimal(d, &d->value64); }
+template <unsigned Base, uint64_t SecScanDirective::*Accumulator>
+void SecDecodeNumber(SecScanDirective *d)
+{
+    d->*Accumulator = SecAddDigit<Base>(d->*Accumulator, DigitOf(d->current), &d->overflow);
+}
+
+// The step functions of each base, on `value` and on `value64`.
+constexpr auto SecDecodeNumberHex = SecDecodeNumber<16, &SecScanDirective::value>;
+constexpr auto SecDecodeNumber64Hex = SecDecodeNumber<16, &SecScanDirective::value64>;
+constexpr auto SecDecodeNumberOctal = SecDecodeNumber<8, &SecScanDirective::value>;
+constexpr auto SecDecodeNumber64Octal = SecDecodeNumber<8, &SecScanDirective::value64>;
+constexpr auto SecDecodeNumberDecimal = SecDecodeNumber<10, &SecScanDirective::value>;
+constexpr auto SecDecodeNumber64Decimal = SecDecodeNumber<10, &SecScanDirective::value64>;
 
 // Finishing for int, short and char destinations; the store later keeps
 // the low bits of the result.
@@ -132,6 +140,42 @@ const SecNumberStep SecNumberStepTable[8] = {
 
 enum { SCAN_STEP_FINISH = 0, SCAN_STEP_HEX = 1, SCAN_STEP_OCTAL = 2, SCAN_STEP_DECIMAL = 3 };
 
+// The digits of a string source whose field is in memory
+// (SecFieldIsInMemory), folded in with the same steps, the first ones
+// without the overflow test that they cannot fail.
+template <unsigned Base>
+[[gnu::always_inline]] inline bool SecReadStringDigits(SecScanStream *stream, SecScanDirective *d,
+                                                       uint64_t *accumulator)
+{
+    const unsigned char *const field = SecStringCursor(stream) - 1;
+    const size_t limit = SecRunLimit(stream, d);
+    const size_t unchecked = limit < SCAN_DIGITS_UNCHECKED<Base> ? limit : SCAN_DIGITS_UNCHECKED<Base>;
+    uint64_t a = *accumulator;
+    size_t k = 0;
+    unsigned digit;
+    while (k < unchecked && (digit = DigitOf(field[k])) < Base) {
+        a = a * Base + digit;
+        ++k;
+    }
+    if (k == unchecked) {
+        while (k < limit && (digit = DigitOf(field[k])) < Base) {
+            a = SecAddDigit<Base>(a, digit, &d->overflow);
+            ++k;
+        }
+    }
+    *accumulator = a;
+    if (k == 0) {
+        // No digit: `current` is given back.
+        SecPutBackChar(stream, d->current, &d->readCount);
+        return false;
+    }
+    SecEndStringRun(stream, d, field, k, limit);
+    if (d->hasWidth) {
+        d->width -= static_cast<int>(k);
+    }
+    return true;
+}
+
 // The digit loop for one step function, which the compiler folds in, so
 // that a digit costs no call.  Returns whether any digit was taken.
 template <SecNumberStep AddDigit, unsigned Base>
@@ -178,7 +222,20 @@ int SecInputNumberDigital(SecScanStream *stream, SecScanDirective *d)
     } else if (d->conv == 'o') {
         step = SCAN_STEP_OCTAL;
     }
-    const bool anyDigit = SecDigitLoopTable[2 * step + d->use64](stream, d);
+    bool anyDigit;
+    if (SecFieldIsInMemory(stream, d)) {
+        // A field in memory is read from there, by the same steps.
+        uint64_t *const accumulator = d->use64 ? &d->value64 : &d->value;
+        if (step == SCAN_STEP_HEX) {
+            anyDigit = SecReadStringDigits<16>(stream, d, accumulator);
+        } else if (step == SCAN_STEP_OCTAL) {
+            anyDigit = SecReadStringDigits<8>(stream, d, accumulator);
+        } else {
+            anyDigit = SecReadStringDigits<10>(stream, d, accumulator);
+        }
+    } else {
+        anyDigit = SecDigitLoopTable[2 * step + d->use64](stream, d);
+    }
     SecNumberStepTable[2 * SCAN_STEP_FINISH + d->use64](d);
     return anyDigit ? 0 : -1;
 }

@@ -111,7 +111,7 @@ bool SecReadField(SecScanStream *stream, SecScanDirective *d, const SecBracketSe
 template <int Kind>
 bool SecReadAny(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
 {
-    if (stream->kind == SCAN_KIND_STRING && !SecIsWideKind(d->charKind)) {
+    if (!SecIsWideKind(d->charKind) && SecFieldIsInMemory(stream, d)) {
         return SecReadNarrowString<Kind>(stream, d, set, any);
     }
     return SecReadField<Kind>(stream, d, set, any);

@@ -7,7 +7,7 @@
 
 #include <stddef.h>
 
-#include "scan_directive.h"
+#include "scan_string_source.h"
 
 // A bracket set: one bit per byte value, and a mask that negates it.
 struct SecBracketSet {
@@ -34,30 +34,22 @@ inline bool SecAccepts(int c, const SecBracketSet *set)
     return SecIsMember(set, c);
 }
 
-// The field loop for a narrow destination and a string source.  The field
-// starts at the byte that the engine read last, just behind the cursor, and
-// the bytes after it lie in memory, so the field is measured and copied in
-// one counted loop and the record is then left exactly as reading each byte
-// through SecGetChar and giving back the one that ended the field would have
-// left it; a field that runs to the end of the source makes that last read
-// through SecGetChar itself.  Returns false when the field does not fit; *any tells whether a
+// The field loop for a narrow destination and a string source whose field
+// is in memory (SecFieldIsInMemory): measured and copied in one counted
+// loop.  Returns false when the field does not fit; *any tells whether a
 // character was stored (or, suppressed, accepted).
 template <int Kind>
 inline bool SecReadNarrowString(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
 {
-    const bool hasWidth = d->hasWidth != 0;
-    const bool suppressed = d->suppressed != 0;
-    if (hasWidth && d->width == 0) {
+    if (d->hasWidth && d->width == 0) {
         // No character may be taken: the one read stays consumed.
         *any = false;
         return true;
     }
-    // The engine's last read returned a byte, so `remaining` is 0 or more.
-    const unsigned char *const field = reinterpret_cast<const unsigned char *>(stream->cursor) - 1;
-    const size_t available = static_cast<size_t>(stream->remaining) + 1;
-    const size_t width = static_cast<size_t>(d->width);
-    const size_t limit = hasWidth && width < available ? width : available;
+    const unsigned char *const field = SecStringCursor(stream) - 1;
+    const size_t limit = SecRunLimit(stream, d);
     const size_t room = d->targetRoom;
+    const bool suppressed = d->suppressed != 0;
     char *const out = static_cast<char *>(d->target);
 
     size_t k = 0;
@@ -76,35 +68,14 @@ inline bool SecReadNarrowString(SecScanStream *stream, SecScanDirective *d, cons
             ++k;
         }
     }
-
-    // Bytes read after the first, and the record's position after them.
-    stream->cursor = const_cast<char *>(reinterpret_cast<const char *>(field + k));
-    stream->remaining = static_cast<int>(available - k);
-    d->readCount = static_cast<int>(static_cast<unsigned>(d->readCount) + static_cast<unsigned>(k) - 1u);
+    SecEndStringRun(stream, d, field, k, limit);
     bool fits = true;
-    if (k < limit) {
-        // The byte after the field was read too.
-        d->current = field[k];
-        if (!suppressed && k == room && SecAccepts<Kind>(d->current, set)) {
-            // No room for an accepted byte: it stays consumed.
-            fits = false;
-            d->readCount = SecWrapIncrement(d->readCount);
-            ++stream->cursor;
-            --stream->remaining;
-        } else if (field + k + 1 <= reinterpret_cast<const unsigned char *>(stream->block)) {
-            // Read and given back, but the record cannot step back
-            // past its first byte.
-            ++stream->cursor;
-            --stream->remaining;
-        }
-    } else if (hasWidth && k == width) {
-        d->current = field[k - 1];
-    } else {
-        // The source ran out: the read after the field sees its end and
-        // gives it back, through the stream's own steps, so that the
-        // record notes the end as any read there does.
-        d->current = SecGetChar(stream, &d->readCount);
-        SecPutBackChar(stream, d->current, &d->readCount);
+    if (!suppressed && k < limit && k == room && SecAccepts<Kind>(d->current, set)) {
+        // No room for an accepted byte: it stays consumed.
+        fits = false;
+        d->readCount = SecWrapIncrement(d->readCount);
+        ++stream->cursor;
+        --stream->remaining;
     }
     // The width and the room are spent with the field: nothing reads them
     // after it, so only the end of what was stored is kept.
