@@ -9,6 +9,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Inside a parent, CMAKE_SOURCE_DIR and CMAKE_BINARY_DIR are the parent's:
+# every path of this tree must come from its own folders, tests included.
+if grep -rnE --include=CMakeLists.txt --include='*.cmake' --exclude-dir=build --exclude-dir=.git \
+     '\$\{CMAKE_(SOURCE|BINARY)_DIR\}' "$source"; then
+  echo "FAIL: paths taken from the top-level project's folders (use PROJECT_SOURCE_DIR or CMAKE_CURRENT_SOURCE_DIR)"
+  exit 1
+fi
+
 cp "$here/parent/CMakeLists.txt" "$here/bounded_calls.c" "$work/"
 ln -s "$source" "$work/libkxdisplay"
 cmake -S "$work" -B "$work/build" -G "$generator" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
