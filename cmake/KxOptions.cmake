@@ -15,6 +15,38 @@ target_compile_options(kx_library_flags INTERFACE
   -fno-plt)
 target_link_libraries(kx_library_flags INTERFACE kx_warnings)
 
+# The library is hardened as the platform hardens its own: stack guards on
+# every function with an array or an address-taken local, probes that keep a
+# large frame from stepping over the guard page, checked C library calls
+# where an object size is known, control-flow protection (indirect-branch
+# landing pads and a shadow stack on x86-64, branch targets and signed
+# return addresses on 64-bit Arm) and a stack that is never executable.
+option(KX_HARDEN "Build the library with the platform's hardening flags" ON)
+if(KX_HARDEN)
+  include(CheckCXXCompilerFlag)
+  set(KX_HARDENING_CANDIDATES -fstack-protector-strong -fstack-clash-protection)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    list(APPEND KX_HARDENING_CANDIDATES -fcf-protection=full)
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+    list(APPEND KX_HARDENING_CANDIDATES -mbranch-protection=standard)
+  endif()
+  foreach(flag IN LISTS KX_HARDENING_CANDIDATES)
+    string(MAKE_C_IDENTIFIER "KX_CXX_HAS${flag}" result)
+    check_cxx_compiler_flag(${flag} ${result})
+    if(${result})
+      target_compile_options(kx_library_flags INTERFACE ${flag})
+    else()
+      message(STATUS "Hardening: ${CMAKE_CXX_COMPILER_ID} does not take ${flag}; left out")
+    endif()
+  endforeach()
+  # The checked calls need the optimiser (the C library warns without it).
+  # Undefined first, so that a level that the compiler or the caller's flags
+  # already set is replaced instead of redefined.
+  target_compile_options(kx_library_flags INTERFACE
+    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  target_link_options(kx_library_flags INTERFACE "LINKER:-z,noexecstack")
+endif()
+
 if(KX_SANITIZE)
   set(KX_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
       -fno-omit-frame-pointer)

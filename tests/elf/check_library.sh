@@ -2,9 +2,27 @@
 # Checks the built module file as the platform sees it: the exact set of
 # exported symbols, the hardening flags, the needed libraries and where the
 # descriptor lives.
-#   check_library.sh LIBRARY EXPECTED_EXPORTS PREEMPTIBLE_LIST [sanitized]
+#   check_library.sh [options] LIBRARY
+#     --exports FILE      the names that must be exported, one a line
+#     --preemptible FILE  the linker's list of symbols left preemptible
+#     --object FILE       one object file of the library
+#     --arch NAME         the target processor (x86_64 or aarch64)
+#     --hardened          the library was built with the hardening flags
+#     --sanitized         the library was built with a sanitizer
 set -u
-lib=$1 expected=$2 preemptible_list=$3 sanitized=${4:-}
+expected='' preemptible_list='' object='' arch='' hardened='' sanitized=''
+while [ $# -gt 1 ]; do
+  case $1 in
+    --exports) expected=$2; shift 2 ;;
+    --preemptible) preemptible_list=$2; shift 2 ;;
+    --object) object=$2; shift 2 ;;
+    --arch) arch=$2; shift 2 ;;
+    --hardened) hardened=1; shift ;;
+    --sanitized) sanitized=1; shift ;;
+    *) echo "unknown option $1"; exit 2 ;;
+  esac
+done
+lib=$1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -44,8 +62,30 @@ if [ -z "$sanitized" ]; then
   [ "${hmi_size:-0}" = 248 ] || fail "HMI is ${hmi_size:-missing} bytes, not 248"
 fi
 
+# Hardening.  The stack is never executable.
+readelf -l -W "$lib" | awk '$1 == "GNU_STACK" {print $7}' | grep -qx 'RW' || fail "GNU_STACK is missing or executable"
+if [ -n "$hardened" ]; then
+  # Stack guards: the engines' frames hold arrays, so the compiler placed
+  # guards, and a failed guard calls the C library's handler.
+  readelf --dyn-syms -W "$lib" | awk '$7 == "UND" {print $8}' | grep -q '^__stack_chk_fail@' \
+    || fail "__stack_chk_fail is not imported: no stack guards"
+  # Control-flow protection is recorded in each object's property note.  The
+  # linker keeps a feature in the library only when every input has it, and
+  # the host's C start files carry none, so the library here shows none; the
+  # device toolchain's start files carry them, and so does its library.
+  case $arch in
+    x86_64) wanted_features='x86 feature: IBT, SHSTK' ;;
+    aarch64) wanted_features='AArch64 feature: BTI, PAC' ;;
+    *) wanted_features='' ;;
+  esac
+  if [ -n "$wanted_features" ]; then
+    readelf -n -W "$object" | grep -q "Properties: $wanted_features" \
+      || fail "$(basename "$object") has no property note '$wanted_features'"
+  fi
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed for $lib"
   exit 1
 fi
-echo "library checks passed: $(echo "$actual" | wc -l) exports, BIND_NOW, GNU_RELRO, no TEXTREL"
+echo "library checks passed: $(echo "$actual" | wc -l) exports, internal calls bound inside, BIND_NOW, GNU_RELRO, no TEXTREL, stack not executable${hardened:+, stack guards, ${wanted_features:-no} property note on the objects}"
