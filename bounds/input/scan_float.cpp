@@ -3,6 +3,7 @@
 // in the engine's frame and grows on the heap, and the text is converted by
 // the C library in the "C" numeric locale, so that '.' is the point
 // whatever the process's locale is.
+#include <float.h>
 #include <locale.h>
 #include <stdlib.h>
 #include <string.h>
@@ -136,7 +137,10 @@ void SecStoreFloat(const SecScanDirective *d, const char *text, const SecDecimal
     locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     if (d->sizeClass >= 3) {
         const long double v = c ? strtold_l(text, nullptr, c) : strtold(text, nullptr);
-        memcpy(target, &v, sizeof(v));
+        // Only the bytes that hold the value: the x87 format fills 10 of
+        // the 16, and the padding of the local copy is whatever the stack
+        // held, which must not reach the caller.
+        memcpy(target, &v, LDBL_MANT_DIG == 64 ? 10 : sizeof(v));
     } else if (d->sizeClass == 2) {
         const double v = c ? strtod_l(text, nullptr, c) : strtod(text, nullptr);
         memcpy(target, &v, sizeof(v));

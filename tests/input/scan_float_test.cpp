@@ -4,6 +4,7 @@
 // buffer, and the decimal point in a locale that writes ','.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -98,7 +99,9 @@ TEST_P(FloatTest, ValueAndRest)
             long double v;
             std::memcpy(&v, block, sizeof(v));
             EXPECT_EQ(v, row.value);
-            width = sizeof(v);
+            // The x87 format fills 10 of the 16 bytes; the rest is padding
+            // that a store leaves as it was.
+            width = LDBL_MANT_DIG == 64 ? 10 : sizeof(v);
             break;
         }
         }
