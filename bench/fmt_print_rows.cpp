@@ -55,6 +55,11 @@ int FixedPoint::formatTo(char *dest, std::size_t size, const PrintValues &v)
     return formatTerminated(dest, size, "{:.3f}", v.real);
 }
 
+int FixedPointLarge::formatTo(char *dest, std::size_t size, const PrintValues &v)
+{
+    return formatTerminated(dest, size, "{:.3f}", v.realLarge);
+}
+
 void addFmtPrintRows(BenchPlan &plan)
 {
     using FormatTo = int (*)(char *dest, std::size_t size, const PrintValues &values);

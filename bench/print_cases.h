@@ -24,7 +24,8 @@ struct PrintValues {
     const char *longText; // kLongTextLength bytes
     int sixDigits[4];
     unsigned long long largest;
-    double real;
+    double real;      // a few digits either side of the point
+    double realLarge; // seven digits before it
 };
 
 constexpr std::size_t kLongTextLength = 200;
@@ -37,7 +38,7 @@ const PrintValues &printValues();
 struct PaddedNumber {
     static constexpr const char *key = "pad";
     static constexpr const char *label = "%5d|%s";
-    static constexpr std::optional<double> goal = 0.45;
+    static constexpr std::optional<double> goal = 0.35;
     static constexpr bool beatsPeers = true;
     template <typename Print>
     static int print(const Print &out, const PrintValues &v)
@@ -50,7 +51,7 @@ struct PaddedNumber {
 struct MixedLine {
     static constexpr const char *key = "mixed";
     static constexpr const char *label = "mixed line";
-    static constexpr std::optional<double> goal = 0.50;
+    static constexpr std::optional<double> goal = 0.40;
     static constexpr bool beatsPeers = true;
     template <typename Print>
     static int print(const Print &out, const PrintValues &v)
@@ -63,7 +64,7 @@ struct MixedLine {
 struct LongString {
     static constexpr const char *key = "s200";
     static constexpr const char *label = "%s of 200 bytes";
-    static constexpr std::optional<double> goal = 0.40;
+    static constexpr std::optional<double> goal = 0.35;
     static constexpr bool beatsPeers = true;
     template <typename Print>
     static int print(const Print &out, const PrintValues &v)
@@ -76,7 +77,7 @@ struct LongString {
 struct FourNumbers {
     static constexpr const char *key = "d4";
     static constexpr const char *label = "four 6-digit %d";
-    static constexpr std::optional<double> goal = 0.40;
+    static constexpr std::optional<double> goal = 0.30;
     static constexpr bool beatsPeers = true;
     template <typename Print>
     static int print(const Print &out, const PrintValues &v)
@@ -89,7 +90,7 @@ struct FourNumbers {
 struct LargestUnsigned {
     static constexpr const char *key = "llumax";
     static constexpr const char *label = "%llu UINT64_MAX";
-    static constexpr std::optional<double> goal = 0.35;
+    static constexpr std::optional<double> goal = 0.28;
     static constexpr bool beatsPeers = true;
     template <typename Print>
     static int print(const Print &out, const PrintValues &v)
@@ -99,16 +100,30 @@ struct LargestUnsigned {
     static int formatTo(char *dest, std::size_t size, const PrintValues &v);
 };
 
-// The C library makes this text for ours, so ours can only come close.
+// The C library makes these texts for ours, so ours can only come close:
+// the goal leaves the engine a tenth of the formatter's cost around it.
 struct FixedPoint {
     static constexpr const char *key = "f3";
-    static constexpr const char *label = "%.3f";
+    static constexpr const char *label = "%.3f 3.14159";
     static constexpr std::optional<double> goal = 1.10;
     static constexpr bool beatsPeers = false;
     template <typename Print>
     static int print(const Print &out, const PrintValues &v)
     {
         return out("%.3f", v.real);
+    }
+    static int formatTo(char *dest, std::size_t size, const PrintValues &v);
+};
+
+struct FixedPointLarge {
+    static constexpr const char *key = "f3large";
+    static constexpr const char *label = "%.3f 1234567.891";
+    static constexpr std::optional<double> goal = 1.10;
+    static constexpr bool beatsPeers = false;
+    template <typename Print>
+    static int print(const Print &out, const PrintValues &v)
+    {
+        return out("%.3f", v.realLarge);
     }
     static int formatTo(char *dest, std::size_t size, const PrintValues &v);
 };
@@ -123,6 +138,7 @@ void forEachPrintCase(Visit &&visit)
     visit.template operator()<FourNumbers>();
     visit.template operator()<LargestUnsigned>();
     visit.template operator()<FixedPoint>();
+    visit.template operator()<FixedPointLarge>();
 }
 
 } // namespace kxbench

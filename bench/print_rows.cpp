@@ -46,7 +46,8 @@ const PrintValues &printValues()
         .longText = longText(),
         .sixDigits = {123456, 654321, 100000, 999999},
         .largest = 18446744073709551615ull,
-        .real = 12345.6789,
+        .real = 3.14159,
+        .realLarge = 1234567.891,
     };
     return values;
 }

@@ -5,9 +5,9 @@
 namespace kxbench {
 namespace {
 
-// Wide enough for "snprintf_s %s of 200 bytes" and "fmt::format_to_n".
-constexpr const char *kRowFormat = "%-26s %-18s %10s %10s %7s %8s  %s\n";
-constexpr std::size_t kRuleWidth = 90;
+// Wide enough for "snprintf_s %.3f 1234567.891" and "fmt::format_to_n".
+constexpr const char *kRowFormat = "%-27s %-18s %10s %10s %7s %8s  %s\n";
+constexpr std::size_t kRuleWidth = 91;
 
 void printRule(std::FILE *out)
 {
