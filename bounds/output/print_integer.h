@@ -51,12 +51,30 @@ inline constexpr std::array<char, 1024> kSecHexPairs = [] {
     return end;
 }
 
+// Writes the four digits of g (below 10000) just before `end`.  The two
+// pairs do not wait on one another: g / 100 is (g * 5243) >> 19, exact for
+// every g below 43699.
+[[gnu::always_inline]] inline void SecPutDecimalFour(char *end, uint32_t g)
+{
+    const uint32_t high = (g * 5243) >> 19;
+    SecPutDecimalPair(end, g - high * 100);
+    SecPutDecimalPair(end - 2, high);
+}
+
 // Writes the digits of v (at least one) backwards from `end`; returns where
-// they start.
+// they start.  Four digits per step below the top four, each step one
+// division by a constant: a value's steps wait on each other only through
+// that division, not through one per pair.
 [[gnu::always_inline]] inline char *SecPutDecimal32(char *end, uint32_t v)
 {
-    while (v >= 100) {
-        const uint32_t rest = v / 100;
+    while (v >= 10000) {
+        const uint32_t rest = v / 10000;
+        SecPutDecimalFour(end, v - rest * 10000);
+        end -= 4;
+        v = rest;
+    }
+    if (v >= 100) {
+        const uint32_t rest = (v * 5243) >> 19;
         end = SecPutDecimalPair(end, v - rest * 100);
         v = rest;
     }
@@ -76,11 +94,8 @@ inline constexpr std::array<char, 1024> kSecHexPairs = [] {
         const uint64_t rest = v / 100000000;
         const auto chunk = static_cast<uint32_t>(v - rest * 100000000);
         const uint32_t high = chunk / 10000;
-        const uint32_t low = chunk - high * 10000;
-        SecPutDecimalPair(end, low % 100);
-        SecPutDecimalPair(end - 2, low / 100);
-        SecPutDecimalPair(end - 4, high % 100);
-        SecPutDecimalPair(end - 6, high / 100);
+        SecPutDecimalFour(end, chunk - high * 10000);
+        SecPutDecimalFour(end - 4, high);
         end -= 8;
         v = rest;
     }

@@ -58,6 +58,24 @@ using SecStringBlock = __m128i;
 }
 
 inline constexpr int SEC_NUL_MASK_BITS_PER_BYTE = 1;
+
+// Without memory tags, a 64-byte aligned group of four blocks lies inside
+// one page and may be read whole: one test for its NUL, where four blocks
+// take four.  (Where tags may be on, a block past the string's own granules
+// may carry another tag, so there the walk stays one block at a time.)
+#define SEC_STRING_GROUPS 1
+inline constexpr uintptr_t SEC_STRING_GROUP = 64;
+
+// Whether the group at `at` holds no NUL: the least byte of the four blocks
+// is 0 exactly where one of them holds one.
+[[gnu::always_inline]] inline bool SecGroupHasNoNul(const unsigned char *at, SecStringBlock *blocks)
+{
+    for (int i = 0; i < 4; ++i) {
+        blocks[i] = SecLoadAlignedBlock(at + 16 * i);
+    }
+    const SecStringBlock least = _mm_min_epu8(_mm_min_epu8(blocks[0], blocks[1]), _mm_min_epu8(blocks[2], blocks[3]));
+    return SecNulMask(least) == 0;
+}
 #else
 using SecStringBlock = uint8x16_t;
 
@@ -115,6 +133,26 @@ inline constexpr int SEC_NUL_MASK_BITS_PER_BYTE = 4;
         // Blocks after the first, at `offset` from the text's start.
         size_t offset = 16 - misalignment;
         for (;;) {
+#if defined(SEC_STRING_GROUPS)
+            // Whole groups once the next block starts one.  A group that
+            // holds the NUL is then read again block by block, and the
+            // walk never comes back here: its next block never starts a
+            // group before the NUL is found.
+            SecStringBlock group[4];
+            while ((reinterpret_cast<uintptr_t>(block + 16) & (SEC_STRING_GROUP - 1)) == 0 &&
+                   SecGroupHasNoNul(block + 16, group)) {
+                // As for a block below: a group without the NUL that passes
+                // the room, and the text does not fit.
+                if (offset + SEC_STRING_GROUP > room) {
+                    return false;
+                }
+                for (int i = 0; i < 4; ++i) {
+                    SecStoreBlock(to + offset + 16 * i, group[i]);
+                }
+                offset += SEC_STRING_GROUP;
+                block += SEC_STRING_GROUP;
+            }
+#endif
             block += 16;
             const SecStringBlock bytes = SecLoadAlignedBlock(block);
             mask = SecNulMask(bytes);

@@ -256,6 +256,38 @@ TEST(EngineEnd, EveryCutOfAField)
     }
 }
 
+// Long texts of %s at every alignment of their start within 64 bytes, whole
+// and cut at sizes around the blocks the text is read in: each call keeps
+// exactly the text's first size - 1 bytes.  Bytes after the NUL are not
+// zero, so a read past it that were taken for text would show.
+TEST(EngineEnd, LongTextsAtEveryAlignment)
+{
+    alignas(64) char source[64 + 256 + 64];
+    for (std::size_t offset = 0; offset < 64; ++offset) {
+        for (const std::size_t length : {std::size_t{15}, std::size_t{63}, std::size_t{64}, std::size_t{65},
+                                         std::size_t{127}, std::size_t{128}, std::size_t{129}, std::size_t{200},
+                                         std::size_t{255}}) {
+            std::memset(source, 'z', sizeof source);
+            for (std::size_t i = 0; i < length; ++i) {
+                source[offset + i] = static_cast<char>('a' + i % 26);
+            }
+            source[offset + length] = '\0';
+            const std::string text(source + offset, length);
+            for (const std::size_t size : {length + 1, length, length - 1, std::size_t{17}, std::size_t{64},
+                                           std::size_t{65}, std::size_t{80}, std::size_t{129}}) {
+                if (size == 0 || size > length + 1) {
+                    continue;
+                }
+                SCOPED_TRACE(testing::Message() << "offset " << offset << ", length " << length << ", size " << size);
+                GuardedBuffer buffer(size);
+                const int result = EngineCall(buffer.chars(), size, "%s", source + offset);
+                ASSERT_EQ(result, size > length ? static_cast<int>(length) : PRINT_TRUNCATED);
+                ASSERT_EQ(std::string(buffer.chars()), text.substr(0, size - 1));
+            }
+        }
+    }
+}
+
 // What the print functions never pass but outside code may: nothing is
 // written, and the engine says PRINT_ERROR.
 TEST(EngineEnd, ArgumentsOutsideTheContract)
