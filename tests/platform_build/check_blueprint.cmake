@@ -2,7 +2,8 @@
 #   cmake -DKX_BLUEPRINT=Android.bp -DKX_SOURCE_DIR=DIR -DKX_BUILD_FACTS=FILE -P check_blueprint.cmake
 # The platform provides the hardware-module header and the log library, so
 # the stand-in for the one and the host's copy of the other are not
-# compared; every other include folder and library must match.
+# compared; every other include folder, library and linker input file must
+# match.
 cmake_minimum_required(VERSION 3.25)
 include(${KX_BUILD_FACTS})
 set(kx_hardware_stand_in platform/hardware/include)
@@ -122,10 +123,18 @@ endif()
 blueprint_list(shared_libs shared_libs)
 compare("needed libraries" "liblog;${KX_VENDOR_LIBRARIES}" "${shared_libs}")
 
-blueprint_text(version_script version_script)
-file(RELATIVE_PATH cmake_version_script "${KX_SOURCE_DIR}" "${KX_VERSION_SCRIPT}")
-if(NOT version_script STREQUAL cmake_version_script)
-  report("version script '${version_script}', the CMake build links with '${cmake_version_script}'")
+# The export map and the binding list.
+foreach(input IN LISTS KX_LINKER_INPUTS)
+  string(REGEX MATCH "^([a-z_]+)=(.*)$" input "${input}")
+  set(property ${CMAKE_MATCH_1})
+  file(RELATIVE_PATH cmake_file "${KX_SOURCE_DIR}" "${CMAKE_MATCH_2}")
+  blueprint_text(blueprint_file ${property})
+  if(NOT blueprint_file STREQUAL cmake_file)
+    report("${property} is '${blueprint_file}', the CMake build links with '${cmake_file}'")
+  endif()
+endforeach()
+if(NOT KX_LINKER_INPUTS MATCHES "version_script=")
+  report("the CMake build links with no version script")
 endif()
 
 blueprint_text(multilib compile_multilib)
@@ -141,4 +150,4 @@ if(failures GREATER 0)
   message(FATAL_ERROR "Android.bp is out of step with the CMake build (${failures} difference(s))")
 endif()
 list(LENGTH cmake_sources source_count)
-message("Android.bp matches the CMake build: ${source_count} sources, include folders, libraries, export map")
+message("Android.bp matches the CMake build: ${source_count} sources, include folders, libraries, export map and binding list")
