@@ -23,6 +23,7 @@ while [ $# -gt 1 ]; do
   esac
 done
 lib=$1
+object=${object%%;*} # the first, when the build names several
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
