@@ -327,7 +327,11 @@ int SecFormatList(char *dest, size_t size, const char *format, va_list *ap)
         state = SecNextPrintState(kSecPrintGrammar[*p], state);
         if (state == SEC_STATE_ORDINARY) {
             SecPutTextRun(&out, &p);
-            continue;
+            // The run ends at the terminator or at the '%' of a directive,
+            // whose look-up the run has made already.
+            if (*p == '\0' || out.room < 0) {
+                break;
+            }
         }
         state = SecWalkDirective(&out, &d, &p, buffer, ap);
         if (state == SEC_STATE_INVALID) {
