@@ -77,3 +77,19 @@ if(KX_SANITIZER_RUNTIME)
 else()
   set(KX_NO_UNDEFINED "LINKER:-z,defs")
 endif()
+
+# Optimising for size, g++ on x86-64 turns every memset and memcpy of a size
+# unknown at compile time into a byte-wise string instruction: the bounded
+# fills and copies would then no longer hand their long blocks to the C
+# library's memset and memcpy, as they do in every other build.  Copies and
+# fills of a fixed small size stay inline.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  target_compile_options(kx_library_flags INTERFACE "$<$<CONFIG:MinSizeRel>:-mstringop-strategy=libcall>")
+endif()
+
+# clang writes DWARF 5 by default, whose forms valgrind 3.19 (Debian 12)
+# cannot read: it gives up on the whole program, so the memcheck runs of a
+# Debug or RelWithDebInfo build would fail before a test ran.  The version
+# applies only where a build asks for debug information.
+add_compile_options("$<$<COMPILE_LANG_AND_ID:C,Clang>:-fdebug-default-version=4>"
+                    "$<$<COMPILE_LANG_AND_ID:CXX,Clang>:-fdebug-default-version=4>")
