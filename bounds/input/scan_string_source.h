@@ -3,8 +3,8 @@
 // can be measured in one counted loop instead of one SecGetChar each.  The
 // record is then written back exactly as reading each byte and giving back
 // the one that ended the run would have left it; a run that meets the end
-// of the source makes that last read through SecGetChar itself, so that the
-// record notes the end as any read there does.
+// of the source notes the end with the stream's own SecTakeEnd, as a read
+// there and the give-back of its -1 would.
 #ifndef KX_SCAN_STRING_SOURCE_H
 #define KX_SCAN_STRING_SOURCE_H
 
@@ -58,9 +58,18 @@ inline void SecEndStringRun(SecScanStream *stream, SecScanDirective *d, const un
     } else if (d->hasWidth && taken == static_cast<size_t>(d->width)) {
         d->current = field[taken - 1];
     } else {
-        d->current = SecGetChar(stream, &d->readCount);
-        SecPutBackChar(stream, d->current, &d->readCount);
+        // The end of the source, read and given back: only the take counts.
+        SecTakeEnd(stream);
+        d->current = -1;
     }
+}
+
+// A read of a string source at its end, the character kept.
+inline int SecReadStringEnd(SecScanStream *stream, int *readCount)
+{
+    *readCount = SecWrapIncrement(*readCount);
+    SecTakeEnd(stream);
+    return -1;
 }
 
 // Skips the white space at the cursor of a string source, as reading each
@@ -84,14 +93,14 @@ inline void SecSkipStringSpace(SecScanStream *stream, int *readCount)
 // before its first byte: the input's white space is skipped in memory, and
 // the character after it, which the match reads and gives back, is only
 // looked at.  Returns that character, or -1 when the source ended (that
-// read made through SecGetChar).
+// read kept, as the engine keeps it).
 inline int SecMatchStringSpace(SecScanStream *stream, int *readCount)
 {
     SecSkipStringSpace(stream, readCount);
     if (stream->remaining > 0) {
         return *SecStringCursor(stream);
     }
-    return SecGetChar(stream, readCount);
+    return SecReadStringEnd(stream, readCount);
 }
 
 #endif

@@ -39,7 +39,7 @@ int SecInputStringWord(SecScanState *state)
     if (field == end) {
         // The read after the white space sees the end of the source.
         SecEndWord(stream, d, field, remaining - skipped, 0, skipped);
-        d->current = SecGetChar(stream, &d->readCount);
+        d->current = SecReadStringEnd(stream, &d->readCount);
         return SCAN_CONVERSION_STOP;
     }
     // The field's first byte is read: it is no white space.
@@ -91,10 +91,10 @@ int SecInputStringWord(SecScanState *state)
         SecEndWord(stream, d, field, available, k, skipped);
     } else {
         // The source ran out: the read after the field sees its end and
-        // gives it back, through the stream's own steps.
+        // gives its -1 back, which leaves only the take.
         SecEndWord(stream, d, field, available, k, skipped);
-        d->current = SecGetChar(stream, &d->readCount);
-        SecPutBackChar(stream, d->current, &d->readCount);
+        SecTakeEnd(stream);
+        d->current = -1;
     }
     if (!suppressed) {
         out[k] = '\0';
