@@ -100,9 +100,6 @@ inline void SecResetDirective(SecScanDirective *directive)
 }
 
 int SecInputText(SecScanState *state);
-// %s into a narrow destination from a string source, white space and field
-// in one pass (scan_text_word.cpp).
-int SecInputStringWord(SecScanState *state);
 int SecInputInteger(SecScanState *state);
 int SecInputFloat(SecScanState *state);
 

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "scan_string_source.h"
+#include "scan_text_word.h"
 
 namespace {
 

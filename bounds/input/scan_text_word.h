@@ -1,9 +1,12 @@
 // %s into a narrow destination from a string source, run by the engine from
 // the white space before the field to its terminator, without the reads of
-// the white space one by one and the text conversion call in between.
-#include "scan_text_field.h"
+// the white space one by one and the text conversion call in between.  It
+// is inline in the engine's directive step: as a call of its own it cost a
+// tenth of a short %s scan.
+#ifndef KX_SCAN_TEXT_WORD_H
+#define KX_SCAN_TEXT_WORD_H
 
-namespace {
+#include "scan_text_field.h"
 
 // The record after the field's first byte at `field` was read, behind
 // `skipped` bytes of white space, and `taken` bytes from it were accepted;
@@ -17,14 +20,12 @@ inline void SecEndWord(SecScanStream *stream, SecScanDirective *d, const unsigne
                                     static_cast<unsigned>(taken));
 }
 
-} // namespace
-
 // The record and the result are those of the engine's reads of the white
 // space and of the field's first byte followed by SecInputText: the same
 // checks of the destination in the same order, after the first byte was
 // read.  The engine calls this only for a record whose cursor does not lie
 // before its first byte, so a byte read can always be given back.
-int SecInputStringWord(SecScanState *state)
+inline int SecInputStringWord(SecScanState *state)
 {
     SecScanStream *stream = state->stream;
     SecScanDirective *d = &state->directive;
@@ -65,6 +66,8 @@ int SecInputStringWord(SecScanState *state)
             ++k;
         }
     } else {
+        // Unrolled, so that a short word costs few taken branches.
+#pragma GCC unroll 8
         while (k < storeLimit) {
             const unsigned char c = field[k];
             if (SecIsScanSpace(c)) {
@@ -103,3 +106,5 @@ int SecInputStringWord(SecScanState *state)
     }
     return SCAN_CONVERSION_DONE;
 }
+
+#endif
