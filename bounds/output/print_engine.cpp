@@ -300,8 +300,11 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
             SecPutTextRun(out, &p);
             *at = p;
             return SEC_STATE_ORDINARY;
-        default: // SEC_STATE_INVALID; no byte leads back to the percent state
+        case SEC_STATE_INVALID:
+        case SEC_STATE_PERCENT: // no byte leads back to it
             return SEC_STATE_INVALID;
+        default: // the grammar holds no other state (print_grammar.h checks it)
+            __builtin_unreachable();
         }
     }
 }

@@ -102,6 +102,15 @@ constexpr unsigned char SecNextPrintState(unsigned char cls, size_t state)
 }
 
 static_assert(sizeof(kSecPrintGrammar) == 337);
+// Every transition names a state: the walk's switch relies on it.
+static_assert([] {
+    for (int i = SEC_GRAMMAR_CLASSES; i < SEC_GRAMMAR_SIZE; ++i) {
+        if (kSecPrintGrammar[i] >= SEC_STATE_COUNT) {
+            return false;
+        }
+    }
+    return true;
+}());
 static_assert(kSecPrintGrammar['%'] == SEC_CLASS_PERCENT && kSecPrintGrammar['n'] == SEC_CLASS_OTHER);
 static_assert(kSecPrintGrammar['0'] == SEC_CLASS_ZERO && kSecPrintGrammar['9'] == SEC_CLASS_DIGIT);
 static_assert(kSecPrintGrammar['I'] == SEC_CLASS_SIZE && kSecPrintGrammar['p'] == SEC_CLASS_CONVERSION);
