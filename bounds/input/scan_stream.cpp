@@ -44,22 +44,34 @@ bool SecUngetByte(FILE *file, int c)
     return ungetc(c, file) != EOF;
 }
 
-// The file's position, as ftell reports it.  On glibc, for a descriptor's
-// byte stream reading in its main buffer with nothing waiting to be
-// written, that is ftell's own sum, the descriptor's known offset less the
-// bytes still buffered, taken here without the call and its seek dispatch.
+// The file's position, as ftell reports it.
+//
+// On glibc, for a byte stream with no buffer yet, or reading in its main
+// buffer with nothing waiting to be written, ftell's answer is the descriptor's offset, which
+// glibc keeps, less the bytes still buffered: that sum is taken here
+// without the call.  glibc keeps that offset only once the file was sought;
+// until then each ftell asks the kernel.  Having asked once, the offset is
+// recorded as glibc's own seek would record it, so that the following
+// scans of the file make no system call for their start.
 long SecFilePosition(FILE *file)
 {
 #if defined(__GLIBC__)
-    if (file->_fileno >= 0 && file->_mode <= 0 && file->_offset >= 0 && file->_IO_buf_base != nullptr &&
-        file->_IO_read_base == file->_IO_buf_base && file->_IO_write_ptr == file->_IO_write_base) {
-        const long position = static_cast<long>(file->_offset - (file->_IO_read_end - file->_IO_read_ptr));
-        if (position >= 0) {
-            return position;
-        }
+    // No buffer yet, or reading in the main one.
+    const bool readingMain = file->_mode <= 0 && (file->_IO_buf_base == nullptr ||
+                                                  (file->_IO_read_base == file->_IO_buf_base &&
+                                                   file->_IO_write_ptr == file->_IO_write_base));
+    const long buffered = static_cast<long>(file->_IO_read_end - file->_IO_read_ptr);
+    if (readingMain && file->_offset >= 0 && file->_offset >= buffered) {
+        return static_cast<long>(file->_offset) - buffered;
     }
-#endif
+    const long position = ftell(file);
+    if (readingMain && file->_offset == -1 && position != -1) {
+        file->_offset = position + buffered;
+    }
+    return position;
+#else
     return ftell(file);
+#endif
 }
 
 // At position 0: reads the bytes that match the mark, and drops them when

@@ -2,11 +2,11 @@
 // definitions of memcpy and memset, not uses of the library's.
 #include "libc_call_counter.h"
 
-#include <dlfcn.h>
 #include <stddef.h>
 
 #include <atomic>
-#include <cstdlib>
+
+#include "next_definition.h"
 
 namespace {
 
@@ -16,16 +16,6 @@ using MemsetFunction = void *(*)(void *, int, size_t);
 std::atomic<bool> g_counting{false};
 std::atomic<unsigned long> g_memcpyCalls{0};
 std::atomic<unsigned long> g_memsetCalls{0};
-
-// Looked up on first use: static constructors may copy before main.
-template <typename Function> Function NextDefinition(const char *name)
-{
-    void *found = dlsym(RTLD_NEXT, name);
-    if (found == nullptr) {
-        std::abort();
-    }
-    return reinterpret_cast<Function>(found);
-}
 
 } // namespace
 
