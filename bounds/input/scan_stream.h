@@ -29,6 +29,20 @@
 
 #include "kxbounds.h"
 
+// The thread checker does not see the C library's file lock: the lock is
+// told to it, so that the reads of the file's buffer inside the lock are
+// ordered as the lock orders them.
+#if defined(__SANITIZE_THREAD__)
+#define KX_THREAD_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KX_THREAD_CHECKER 1
+#endif
+#endif
+#if defined(KX_THREAD_CHECKER)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 constexpr int SCAN_BOM_SIZE = 3;
 
 // The kind of a file source once its first character was asked for.
@@ -68,6 +82,9 @@ inline void SecAcquireStream(SecScanStream *stream)
 {
     if (SecLocksFile(stream)) {
         flockfile(stream->file);
+#if defined(KX_THREAD_CHECKER)
+        __tsan_acquire(stream->file);
+#endif
     }
 }
 
@@ -79,6 +96,9 @@ inline void SecReleaseStream(SecScanStream *stream)
         SecReleaseFileStream(stream);
     }
     if (SecLocksFile(stream)) {
+#if defined(KX_THREAD_CHECKER)
+        __tsan_release(stream->file);
+#endif
         funlockfile(stream->file);
     }
 }
