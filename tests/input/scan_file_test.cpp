@@ -180,6 +180,80 @@ TEST(ScanFile, EndOfFileLeftWithoutSeek)
     EXPECT_EQ(std::fgetc(before.get()), ' ');
 }
 
+// A character that the caller pushed back with ungetc, one the file holds
+// there or another, is read by the scan like the file's own, and stays
+// pushed back when the scan does not consume it: as with fscanf.
+TEST(ScanFile, CallersPushedBackCharacterKept)
+{
+    struct Row {
+        const char *ours;
+        const char *theirs; // the same scan without the size argument
+    };
+    const Row rows[] = {{"%d", "%d"}, {"%s", "%s"}, {"%c", "%c"}, {"ab", "ab"}, {"%d%d", "%d%d"}};
+    for (const Row &row : rows) {
+        for (const int pushed : {'x', '1', ' '}) {
+            TempFile ours("1 ab");
+            TempFile theirs("1 ab");
+            int oursResult = 0;
+            int theirsResult = 0;
+            char oursField[8] = {};
+            char theirsField[8] = {};
+            int oursNumbers[2] = {kUntouched, kUntouched};
+            int theirsNumbers[2] = {kUntouched, kUntouched};
+            for (FILE *f : {ours.get(), theirs.get()}) {
+                ASSERT_EQ(std::fgetc(f), '1');
+                ASSERT_EQ(std::ungetc(pushed, f), pushed);
+            }
+            const std::string format = row.ours;
+            if (format == "%s" || format == "%c") {
+                oursResult = fscanf_s(ours.get(), row.ours, oursField, 8u);
+                theirsResult = std::fscanf(theirs.get(), row.theirs, theirsField);
+            } else {
+                oursResult = fscanf_s(ours.get(), row.ours, &oursNumbers[0], &oursNumbers[1]);
+                theirsResult = std::fscanf(theirs.get(), row.theirs, &theirsNumbers[0], &theirsNumbers[1]);
+            }
+            const std::string what = std::string(row.ours) + " after ungetc of '" + static_cast<char>(pushed) + "'";
+            EXPECT_EQ(oursResult, theirsResult) << what;
+            EXPECT_STREQ(oursField, theirsField) << what;
+            EXPECT_EQ(oursNumbers[0], theirsNumbers[0]) << what;
+            EXPECT_EQ(oursNumbers[1], theirsNumbers[1]) << what;
+            EXPECT_EQ(std::ftell(ours.get()), std::ftell(theirs.get())) << what;
+            EXPECT_EQ(RestOf(ours.get()), RestOf(theirs.get())) << what;
+        }
+    }
+}
+
+// A scan that consumes more than 2^31 bytes leaves the file just after
+// them: 3 GiB of a sparse file, then "b".  Scanning that much one byte at
+// a time takes seconds natively and minutes under emulation or a
+// sanitizer, so only the native plain build runs it.
+TEST(ScanFile, PositionAfterThreeGibibytes)
+{
+#if !KX_LARGE_SCANS
+    GTEST_SKIP() << "a 3 GiB scan is left to the native build without sanitizers";
+#else
+    const long size = 3L << 30;
+    FILE *f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    if (ftruncate(fileno(f), size) != 0) {
+        std::fclose(f);
+        GTEST_SKIP() << "the temporary directory's file system refuses a sparse file of 3 GiB";
+    }
+    ASSERT_EQ(std::fseek(f, size, SEEK_SET), 0);
+    ASSERT_EQ(std::fputc('b', f), 'b');
+    std::rewind(f);
+    // A large buffer spares the kernel most of the reads of zero pages.
+    std::vector<char> buffer(std::size_t{1} << 20);
+    ASSERT_EQ(std::setvbuf(f, buffer.data(), _IOFBF, buffer.size()), 0);
+    int count = kUntouched;
+    EXPECT_EQ(fscanf_s(f, "%*[^b]%n", &count), 0);
+    EXPECT_EQ(count, static_cast<int>(static_cast<unsigned>(size)));
+    EXPECT_EQ(std::ftell(f), size);
+    EXPECT_EQ(std::fgetc(f), 'b');
+    std::fclose(f);
+#endif
+}
+
 // ------------------------------------------------------------ block boundaries
 
 // The first block of a file read from position 0 holds its first three bytes
