@@ -17,6 +17,10 @@
 // each result must leave the buffer in the state it implies, with the text a
 // prefix of the whole one.  No %c value has a zero low byte, so every text
 // is free of NUL bytes and its length is strlen's.
+//
+// Built as print_paged_fuzzer, without AddressSanitizer, the library reads
+// strings in whole aligned blocks as the release build does, and every block
+// of this target ends at an inaccessible page instead.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <clocale>
@@ -28,6 +32,11 @@
 #include <cwchar>
 #include <string>
 #include <vector>
+
+#ifdef KX_FUZZ_PAGED_BLOCKS
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "kxbounds.h"
 
@@ -48,8 +57,40 @@ struct Arg {
     double real;
 };
 
-// Heap blocks that arguments point into; freed after the calls.
+// Blocks of exactly the bytes asked for, that strings and destinations sit
+// in; freed after the calls.  Under AddressSanitizer they are heap blocks,
+// and a byte outside one is reported.  Built without it (the library then
+// reads strings in whole aligned blocks), each block ends where an
+// inaccessible page begins, so that a byte touched past its end faults.
 struct Blocks {
+#ifdef KX_FUZZ_PAGED_BLOCKS
+    struct Mapping {
+        void *start;
+        std::size_t bytes;
+    };
+    std::vector<Mapping> owned;
+    ~Blocks()
+    {
+        for (const Mapping &mapping : owned) {
+            munmap(mapping.start, mapping.bytes);
+        }
+    }
+    void *Take(std::size_t bytes)
+    {
+        static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        const std::size_t span = (bytes + page - 1) / page * page + page;
+        void *start = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (start == MAP_FAILED) {
+            std::abort();
+        }
+        auto *guard = static_cast<unsigned char *>(start) + span - page;
+        if (mprotect(guard, page, PROT_NONE) != 0) {
+            std::abort();
+        }
+        owned.push_back({start, span});
+        return guard - bytes;
+    }
+#else
     std::vector<void *> owned;
     ~Blocks()
     {
@@ -59,13 +100,16 @@ struct Blocks {
     }
     void *Take(std::size_t bytes)
     {
-        void *block = std::malloc(bytes == 0 ? 1 : bytes);
+        // A block of no bytes still has an address, and not one byte of it
+        // may be touched.
+        void *block = std::malloc(bytes);
         if (block == nullptr) {
             std::abort();
         }
         owned.push_back(block);
         return block;
     }
+#endif
 };
 
 // ------------------------------------------------------ the grammar model
@@ -696,21 +740,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     calls.whole = static_cast<char *>(blocks.Take(kWholeSize));
     calls.destSize = destSize;
     calls.count = count;
-    calls.engineDest = static_cast<char *>(std::malloc(allocated));
-    calls.countedDest = static_cast<char *>(std::malloc(allocated));
-    calls.countedListDest = static_cast<char *>(std::malloc(allocated));
-    calls.truncatedDest = static_cast<char *>(std::malloc(allocated));
-    calls.truncatedListDest = static_cast<char *>(std::malloc(allocated));
-    blocks.owned.insert(blocks.owned.end(), {calls.engineDest, calls.countedDest, calls.countedListDest,
-                                             calls.truncatedDest, calls.truncatedListDest});
-    for (char *dest : {calls.engineDest, calls.countedDest, calls.countedListDest, calls.truncatedDest,
-                       calls.truncatedListDest}) {
-        if (dest == nullptr && allocated != 0) {
-            std::abort();
-        }
-        if (allocated != 0) {
-            std::memset(dest, kUnwritten, allocated);
-        }
+    char **const dests[] = {&calls.engineDest, &calls.countedDest, &calls.countedListDest, &calls.truncatedDest,
+                            &calls.truncatedListDest};
+    for (char **dest : dests) {
+        *dest = static_cast<char *>(blocks.Take(allocated));
+        std::memset(*dest, kUnwritten, allocated);
     }
 
     PassArgs(calls, args, 0);

@@ -1,16 +1,35 @@
 #!/usr/bin/env bash
-# Builds the fuzz configuration and runs each fuzz target for a short, fixed
-# time (KX_FUZZ_SECONDS, default 20) from its seed inputs in
-# fuzz/corpus/<target>/.  The seeds are copied to a temporary folder first, so
-# that what the fuzzer adds stays out of the repository.  An input that makes
-# a target fail is kept under build/fuzz/findings/ to be replayed (run the
-# target with the file as its argument).  Exits non-zero when any target fails.
+# Builds the fuzz configuration and runs every fuzz target from its corpus in
+# fuzz/corpus/<corpus>/ (the paged print target shares the print corpus).
+#
+#   run-fuzz.sh                 each target in turn for a short, fixed time
+#                               (KX_FUZZ_SECONDS, default 20); what the
+#                               fuzzer adds stays out of the repository.
+#   run-fuzz.sh --long MINUTES  every target at once for MINUTES; then each
+#                               corpus and what its targets added are merged
+#                               (-merge=1) into the smallest set that reaches
+#                               the same coverage, which replaces the corpus.
+#
+# An input that makes a target fail is kept under build/fuzz/findings/ to be
+# replayed (run the target with the file as its argument).  Exits non-zero
+# when any target fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
+minutes=
+case ${1:-} in
+  --long)
+    minutes=${2:-}
+    [[ $minutes =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [--long MINUTES]" >&2; exit 2; } ;;
+  "") ;;
+  *) echo "usage: $0 [--long MINUTES]" >&2; exit 2 ;;
+esac
+
 seconds=${KX_FUZZ_SECONDS:-20}
-targets=(bounded_calls_fuzzer tokenise_fuzzer scan_fuzzer print_fuzzer)
+[ -z "$minutes" ] || seconds=$((minutes * 60))
+targets=(bounded_calls_fuzzer tokenise_fuzzer scan_fuzzer print_fuzzer print_paged_fuzzer)
+corpus_of() { [ "$1" = print_paged_fuzzer ] && echo print_fuzzer || echo "$1"; }
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
@@ -18,24 +37,71 @@ cmake --build --preset fuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 findings=$root/build/fuzz/findings
+out=$root/build/fuzz/out
 failed=()
 
-for target in "${targets[@]}"; do
-  corpus=$work/$target
-  mkdir -p "$corpus"
-  cp "$root/fuzz/corpus/$target"/* "$corpus"/
+# fuzz TARGET: runs it for $seconds from its corpus; new inputs go to
+# $work/TARGET, its log to $work/TARGET.log.
+fuzz() {
+  local target=$1
+  mkdir -p "$work/$target"
+  (cd "$work" && "$out/$target" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$work/$target-" "$work/$target" "$root/fuzz/corpus/$(corpus_of "$target")") \
+    >"$work/$target.log" 2>&1
+}
+
+# report TARGET STATUS: the run's figures, or the failure and its inputs.
+report() {
+  local target=$1 status=$2
   echo "==== $target, $seconds s"
-  log=$work/$target.log
-  if (cd "$work" && "$root/build/fuzz/out/$target" -max_total_time="$seconds" -print_final_stats=1 \
-        -artifact_prefix="$work/$target-" "$corpus") >"$log" 2>&1; then
-    grep -E '^(Done|stat::number_of_executed_units)' "$log" || true
+  if [ "$status" -eq 0 ]; then
+    grep -E '^(Done|stat::number_of_executed_units)' "$work/$target.log" || true
   else
-    tail -n 40 "$log"
+    tail -n 40 "$work/$target.log"
     mkdir -p "$findings"
     cp "$work/$target"-* "$findings"/ 2>/dev/null || true
     echo "$target failed; inputs kept in $findings"
     failed+=("$target")
   fi
-done
+}
+
+if [ -z "$minutes" ]; then
+  for target in "${targets[@]}"; do
+    status=0
+    fuzz "$target" || status=$?
+    report "$target" "$status"
+  done
+else
+  declare -A pids
+  for target in "${targets[@]}"; do
+    fuzz "$target" &
+    pids[$target]=$!
+  done
+  for target in "${targets[@]}"; do
+    status=0
+    wait "${pids[$target]}" || status=$?
+    report "$target" "$status"
+  done
+  # Each corpus minimised over itself and everything its targets added,
+  # measured by the target of the corpus's own name.
+  for corpus in $(for target in "${targets[@]}"; do corpus_of "$target"; done | sort -u); do
+    grown=()
+    for target in "${targets[@]}"; do
+      [ "$(corpus_of "$target")" = "$corpus" ] && grown+=("$work/$target")
+    done
+    merged=$work/merged-$corpus
+    mkdir -p "$merged"
+    if "$out/$corpus" -merge=1 "$merged" "$root/fuzz/corpus/$corpus" "${grown[@]}" >"$work/merge-$corpus.log" 2>&1; then
+      rm -rf "$root/fuzz/corpus/$corpus"
+      mv "$merged" "$root/fuzz/corpus/$corpus"
+      echo "corpus $corpus: $(find "$root/fuzz/corpus/$corpus" -type f | wc -l) files," \
+           "$(du -sk "$root/fuzz/corpus/$corpus" | cut -f1) KiB"
+    else
+      tail -n 20 "$work/merge-$corpus.log"
+      echo "corpus $corpus: merge failed, left as it was"
+      failed+=("merge $corpus")
+    fi
+  done
+fi
 
 [ ${#failed[@]} -eq 0 ] || { echo "failing fuzz targets: ${failed[*]}"; exit 1; }
