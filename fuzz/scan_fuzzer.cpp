@@ -17,11 +17,23 @@
 // one character at a time: the results must agree, and the stream must be
 // left just after what the string scan consumed.
 //
+// The same destinations, fresh, are then emptied by SecClearDestBuf: only
+// the first element of the first may change, to zero, and it must when the
+// first directive is a plain %s.  The input's first characters are decoded
+// by mbtowc and encoded again by wctomb, and both must agree with the C
+// library's restartable conversions; the scan entry points must refuse null
+// arguments.
+//
 // Data: byte 0 holds options (bit 0: also scan through a stream; bit 1: a
 // UTF-8 locale; bit 2: put 1021 spaces in front of the input, so that fields
 // cross the file's first block boundary; bit 3: the stream is standard
-// input), then the format up to a zero byte, then the control bytes, then
-// the input.
+// input; bit 4: the stream has no position, as a pipe; bit 5: the stream is
+// scanned through fscanf_s rather than vfscanf_s; bit 6: SecClearDestBuf
+// gets a null input when the input is empty; bit 7: the next byte numbers
+// the allocation, fill or copy that fails in each scan), then the format up
+// to a zero byte, then the control bytes, then the input.
+#include <algorithm>
+#include <climits>
 #include <clocale>
 #include <cstdarg>
 #include <cstdint>
@@ -30,8 +42,10 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
+#include "failing_calls.h"
 #include "kxbounds.h"
 
 namespace {
@@ -381,6 +395,47 @@ int ScanFile(FILE *file, const char *format, ...)
     return result;
 }
 
+int ScanInput(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = vscanf_s(format, args);
+    va_end(args);
+    return result;
+}
+
+void ClearFirst(const char *input, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    SecClearDestBuf(input, format, args);
+    va_end(args);
+}
+
+// A stream over the input that has no position, as a pipe: reads only.
+struct PipeSource {
+    const char *bytes;
+    size_t size;
+    size_t at;
+};
+
+ssize_t ReadPipe(void *cookie, char *to, size_t wanted)
+{
+    auto *source = static_cast<PipeSource *>(cookie);
+    const size_t left = source->size - source->at;
+    const size_t n = wanted < left ? wanted : left;
+    std::memcpy(to, source->bytes + source->at, n);
+    source->at += n;
+    return static_cast<ssize_t>(n);
+}
+
+FILE *OpenPipe(PipeSource *source)
+{
+    cookie_io_functions_t functions = {};
+    functions.read = ReadPipe;
+    return fopencookie(source, "r", functions);
+}
+
 #define KX_SLOTS(s)                                                                                          \
     (s).value[0], (s).value[1], (s).value[2], (s).value[3], (s).value[4], (s).value[5], (s).value[6],        \
         (s).value[7], (s).value[8], (s).value[9], (s).value[10], (s).value[11], (s).value[12], (s).value[13], \
@@ -434,6 +489,92 @@ void CheckScan(int result, const std::vector<Dest> &dests, const Blocks &blocks,
     }
 }
 
+// SecClearDestBuf on fresh destinations: it may write one zero element at
+// the start of the first destination and nothing else, and a plain first
+// %s with a size and a pointer is always emptied.
+void CheckClear(const std::vector<Dest> &dests, const std::vector<unsigned char> &controls,
+                const std::string &format, const char *formatBlock, const char *input)
+{
+    Blocks blocks;
+    MakeBlocks(dests, controls, blocks);
+    const Slots slots = MakeSlots(dests, blocks);
+    ClearFirst(input, formatBlock, KX_SLOTS(slots));
+    for (size_t i = 0; i < dests.size(); ++i) {
+        const Block &b = blocks.blocks[i];
+        size_t from = 0;
+        if (i == 0 && b.data != nullptr && dests[0].kind != DestKind::kPlain) {
+            const size_t element = dests[0].kind == DestKind::kWideText ? sizeof(wchar_t) : 1;
+            const bool emptied = std::all_of(b.data, b.data + element, [](unsigned char c) { return c == 0; });
+            if (emptied || b.data[0] == kFill) {
+                from = emptied ? element : 0;
+            }
+            const size_t percent = format.find('%');
+            const Decoded first = Decode(format, percent);
+            const bool plainString = !first.failed && !first.suppressed && (first.conv == 's' || first.conv == 'S');
+            if (plainString && b.statedSize != 0 && !emptied) {
+                Fail("SecClearDestBuf left a first %s as it was", format, 0);
+            }
+        }
+        for (size_t byte = from; byte < b.bytes; ++byte) {
+            if (b.data[byte] != kFill) {
+                Fail("SecClearDestBuf wrote past the first element of the first destination", format, i);
+            }
+        }
+    }
+}
+
+// mbtowc and wctomb against the C library's restartable conversions, on the
+// input's first characters; neither reads past the bytes it is given.
+void CheckMultibyte(const char *bytes, size_t size)
+{
+    if (mbtowc(nullptr, nullptr, 0) != 0 || wctomb(nullptr, L'a') != 0) {
+        Fail("a null string does not answer 0", "", 0);
+    }
+    size_t at = 0;
+    for (int step = 0; step < 8 && at < size; ++step) {
+        const size_t n = size - at < 4 ? size - at : 4;
+        wchar_t got = L'?';
+        wchar_t wanted = L'?';
+        std::mbstate_t state = {};
+        const size_t used = std::mbrtowc(&wanted, bytes + at, n, &state);
+        const int expected = used == static_cast<size_t>(-1) || used == static_cast<size_t>(-2) ? -1 : static_cast<int>(used);
+        if (mbtowc(&got, bytes + at, n) != expected || (expected >= 0 && got != wanted) ||
+            mbtowc(nullptr, bytes + at, n) != expected) {
+            Fail("mbtowc differs from mbrtowc", "", at);
+        }
+        if (expected > 0) {
+            char mine[MB_LEN_MAX];
+            char theirs[MB_LEN_MAX];
+            std::mbstate_t encodeState = {};
+            const size_t length = std::wcrtomb(theirs, got, &encodeState);
+            if (wctomb(mine, got) != static_cast<int>(length) || std::memcmp(mine, theirs, length) != 0) {
+                Fail("wctomb differs from wcrtomb", "", at);
+            }
+        }
+        at += expected > 0 ? static_cast<size_t>(expected) : 1;
+    }
+    char out[MB_LEN_MAX];
+    std::mbstate_t state = {};
+    const wchar_t surrogate = static_cast<wchar_t>(0xD800 + size % 0x800);
+    if (wctomb(out, surrogate) != static_cast<int>(std::wcrtomb(out, surrogate, &state))) {
+        Fail("wctomb differs from wcrtomb on a character without a form", "", 0);
+    }
+}
+
+// Every scan entry point refuses a null stream or format with -1 and reads
+// nothing.
+void CheckRefusals(const char *format)
+{
+    FILE *const savedStdin = stdin;
+    const bool refused = fscanf_s(nullptr, format) == -1 && fscanf_s(savedStdin, nullptr) == -1 &&
+                         ScanFile(nullptr, format) == -1 && ScanInput(nullptr) == -1 &&
+                         (stdin = nullptr, ScanInput(format) == -1);
+    stdin = savedStdin;
+    if (!refused) {
+        Fail("a null stream or format was not refused", format, 0);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -443,6 +584,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const unsigned char options = data[0];
     size_t at = 1;
+    int failingCall = -1;
+    if ((options & 128) != 0 && at < size) {
+        failingCall = data[at++];
+    }
     std::string format;
     while (at < size && data[at] != 0 && format.size() < kMaxFormat) {
         format.push_back(static_cast<char>(data[at++]));
@@ -481,10 +626,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // A file from position 0 drops a leading byte-order mark (standard input
     // does not); the string scan that it is compared with starts after it.
+    // A stream without a position is read as standard input is.
     const bool viaStream = (options & 1) != 0;
     const bool viaStdin = (options & 8) != 0;
+    const bool viaPipe = (options & 16) != 0;
     const bool mark = input.size() >= 3 && std::memcmp(input.data(), "\xEF\xBB\xBF", 3) == 0;
-    const size_t skipped = viaStream && !viaStdin && mark ? 3 : 0;
+    const size_t skipped = viaStream && !viaStdin && !viaPipe && mark ? 3 : 0;
 
     Blocks blocks;
     MakeBlocks(dests, controls, blocks);
@@ -494,11 +641,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     stream.remaining = static_cast<int>(input.size() - skipped);
     stream.cursor = inputBlock + skipped;
     stream.block = inputBlock + skipped;
+    kxfuzz::FailCall(failingCall);
     const int result = ScanString(&stream, formatBlock, KX_SLOTS(slots));
+    kxfuzz::FailCall(-1);
     CheckScan(result, dests, blocks, format);
 
     if (viaStream && !input.empty()) {
-        FILE *file = fmemopen(inputBlock, input.size(), "r");
+        PipeSource pipe = {inputBlock, input.size(), 0};
+        FILE *file = viaPipe ? OpenPipe(&pipe) : fmemopen(inputBlock, input.size(), "r");
         if (file != nullptr) {
             Blocks fileBlocks;
             MakeBlocks(dests, controls, fileBlocks);
@@ -507,7 +657,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (viaStdin) {
                 stdin = file;
             }
-            const int fileResult = ScanFile(file, formatBlock, KX_SLOTS(fileSlots));
+            kxfuzz::FailCall(failingCall);
+            const int fileResult = (options & 32) != 0 ? fscanf_s(file, formatBlock, KX_SLOTS(fileSlots))
+                                                       : ScanFile(file, formatBlock, KX_SLOTS(fileSlots));
+            kxfuzz::FailCall(-1);
             stdin = savedStdin;
             if (fileResult != (result < 0 ? -1 : result)) {
                 std::fprintf(stderr, "stream result %d, string result %d\n", fileResult, result);
@@ -529,7 +682,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             // A scan that reads nothing reads no block either, and then no
             // mark is dropped.
             const bool untouched = stream.remaining == static_cast<int>(input.size() - skipped) && consumed == 0;
-            const long position = std::ftell(file);
+            long position = std::ftell(file);
+            if (viaPipe) {
+                // What is left to read tells where the scan left the pipe.
+                position = static_cast<long>(input.size());
+                while (std::fgetc(file) != EOF) {
+                    --position;
+                }
+            }
             if (position != static_cast<long>(consumed + skipped) && !(untouched && position == 0)) {
                 std::fprintf(stderr, "stream left at %ld, string scan consumed %zu\n", position, consumed + skipped);
                 Fail("the stream is not left after what was consumed", format, 0);
@@ -537,6 +697,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::fclose(file);
         }
     }
+
+    CheckClear(dests, controls, format, formatBlock,
+               !input.empty() ? inputBlock : (options & 64) != 0 ? nullptr : "");
+    CheckMultibyte(inputBlock, input.size());
+    CheckRefusals(formatBlock);
 
     std::free(formatBlock);
     std::free(inputBlock);

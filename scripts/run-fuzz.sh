@@ -82,20 +82,33 @@ else
     wait "${pids[$target]}" || status=$?
     report "$target" "$status"
   done
-  # Each corpus minimised over itself and everything its targets added,
-  # measured by the target of the corpus's own name.
+  # Each corpus minimised over itself and everything its targets added:
+  # the inputs that reach the library's edges for its first target, then
+  # those that reach more for each other target of the same corpus (the
+  # paged print target reaches code that the print target's build leaves
+  # out).  Inputs are kept for the edges they reach, not for how often
+  # they pass them (-use_counters=0): that keeps a corpus to a few hundred
+  # small files.
   for corpus in $(for target in "${targets[@]}"; do corpus_of "$target"; done | sort -u); do
-    grown=()
+    users=() grown=()
     for target in "${targets[@]}"; do
-      [ "$(corpus_of "$target")" = "$corpus" ] && grown+=("$work/$target")
+      if [ "$(corpus_of "$target")" = "$corpus" ]; then
+        users+=("$target")
+        grown+=("$work/$target")
+      fi
     done
     merged=$work/merged-$corpus
     mkdir -p "$merged"
-    if "$out/$corpus" -merge=1 "$merged" "$root/fuzz/corpus/$corpus" "${grown[@]}" >"$work/merge-$corpus.log" 2>&1; then
+    status=0
+    for target in "${users[@]}"; do
+      "$out/$target" -merge=1 -use_counters=0 "$merged" "$root/fuzz/corpus/$corpus" "${grown[@]}" \
+        >>"$work/merge-$corpus.log" 2>&1 || status=$?
+    done
+    if [ "$status" -eq 0 ]; then
       rm -rf "$root/fuzz/corpus/$corpus"
       mv "$merged" "$root/fuzz/corpus/$corpus"
       echo "corpus $corpus: $(find "$root/fuzz/corpus/$corpus" -type f | wc -l) files," \
-           "$(du -sk "$root/fuzz/corpus/$corpus" | cut -f1) KiB"
+           "$(cat "$root/fuzz/corpus/$corpus"/* | wc -c) bytes"
     else
       tail -n 20 "$work/merge-$corpus.log"
       echo "corpus $corpus: merge failed, left as it was"
