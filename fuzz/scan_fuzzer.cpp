@@ -26,8 +26,10 @@
 //
 // Data: byte 0 holds options (bit 0: also scan through a stream; bit 1: a
 // UTF-8 locale; bit 2: put 1021 spaces in front of the input, so that fields
-// cross the file's first block boundary; bit 3: the stream is standard
-// input; bit 4: the stream has no position, as a pipe; bit 5: the stream is
+// cross the file's first block boundary; bits 3 and 4: the stream is a
+// file in memory (0), standard input (bit 3 alone), a stream without a
+// position, as a pipe (bit 4 alone), or a file with a descriptor (both);
+// bit 5: the stream is
 // scanned through fscanf_s rather than vfscanf_s; bit 6: SecClearDestBuf
 // gets a null input when the input is empty; bit 7: the next byte numbers
 // the allocation, fill or copy that fails in each scan), then the format up
@@ -42,7 +44,9 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <sys/mman.h>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 #include "failing_calls.h"
@@ -436,6 +440,25 @@ FILE *OpenPipe(PipeSource *source)
     return fopencookie(source, "r", functions);
 }
 
+// A file with a descriptor, in memory, holding the bytes; null when the
+// system has no such files.
+FILE *OpenDescriptorFile(const char *bytes, size_t size)
+{
+    const int fd = memfd_create("scan-input", 0);
+    if (fd < 0) {
+        return nullptr;
+    }
+    if (write(fd, bytes, size) != static_cast<ssize_t>(size) || lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    FILE *file = fdopen(fd, "r");
+    if (file == nullptr) {
+        close(fd);
+    }
+    return file;
+}
+
 #define KX_SLOTS(s)                                                                                          \
     (s).value[0], (s).value[1], (s).value[2], (s).value[3], (s).value[4], (s).value[5], (s).value[6],        \
         (s).value[7], (s).value[8], (s).value[9], (s).value[10], (s).value[11], (s).value[12], (s).value[13], \
@@ -628,8 +651,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // does not); the string scan that it is compared with starts after it.
     // A stream without a position is read as standard input is.
     const bool viaStream = (options & 1) != 0;
-    const bool viaStdin = (options & 8) != 0;
-    const bool viaPipe = (options & 16) != 0;
+    const bool viaStdin = (options & 24) == 8;
+    const bool viaPipe = (options & 24) == 16;
+    const bool viaDescriptor = (options & 24) == 24;
     const bool mark = input.size() >= 3 && std::memcmp(input.data(), "\xEF\xBB\xBF", 3) == 0;
     const size_t skipped = viaStream && !viaStdin && !viaPipe && mark ? 3 : 0;
 
@@ -648,7 +672,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     if (viaStream && !input.empty()) {
         PipeSource pipe = {inputBlock, input.size(), 0};
-        FILE *file = viaPipe ? OpenPipe(&pipe) : fmemopen(inputBlock, input.size(), "r");
+        FILE *file = viaPipe         ? OpenPipe(&pipe)
+                     : viaDescriptor ? OpenDescriptorFile(inputBlock, input.size())
+                                     : fmemopen(inputBlock, input.size(), "r");
         if (file != nullptr) {
             Blocks fileBlocks;
             MakeBlocks(dests, controls, fileBlocks);
@@ -696,6 +722,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
             std::fclose(file);
         }
+    }
+
+    // A record of no kind is at its end from the start: nothing is assigned.
+    Blocks emptyBlocks;
+    MakeBlocks(dests, controls, emptyBlocks);
+    const Slots emptySlots = MakeSlots(dests, emptyBlocks);
+    SecScanStream empty = {};
+    empty.remaining = input.size() % 2 != 0 ? INT_MIN : 0;
+    const int emptyResult = ScanString(&empty, formatBlock, KX_SLOTS(emptySlots));
+    CheckScan(emptyResult, dests, emptyBlocks, format);
+    if (emptyResult > 0) {
+        Fail("a record of no kind assigned a field", format, 0);
     }
 
     CheckClear(dests, controls, format, formatBlock,
