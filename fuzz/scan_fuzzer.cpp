@@ -455,6 +455,13 @@ FILE *OpenDescriptorFile(const char *bytes, size_t size)
     FILE *file = fdopen(fd, "r");
     if (file == nullptr) {
         close(fd);
+        return nullptr;
+    }
+    // A file being read already: its buffer is filled, its position is
+    // still 0.
+    const int c = std::fgetc(file);
+    if (c != EOF) {
+        std::ungetc(c, file);
     }
     return file;
 }
