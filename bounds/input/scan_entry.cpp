@@ -30,6 +30,21 @@ extern "C" int vscanf_s(const char *format, va_list args)
     return SecScanFolded(&stream, format, args);
 }
 
+namespace {
+
+// A file's scan, reading `args` itself: callers that must keep their list
+// pass a copy.
+int SecScanFile(FILE *file, const char *format, va_list args)
+{
+    SecScanStream stream = {};
+    stream.kind = SCAN_KIND_FILE;
+    stream.file = file;
+    const int result = SecInputS(&stream, format, args);
+    return result < 0 ? -1 : result;
+}
+
+} // namespace
+
 extern "C" int vfscanf_s(FILE *file, const char *format, va_list args)
 {
     if (file == nullptr || format == nullptr) {
@@ -38,17 +53,22 @@ extern "C" int vfscanf_s(FILE *file, const char *format, va_list args)
     if (file == stdin) {
         return vscanf_s(format, args);
     }
-    SecScanStream stream = {};
-    stream.kind = SCAN_KIND_FILE;
-    stream.file = file;
-    return SecScanFolded(&stream, format, args);
+    va_list copy;
+    va_copy(copy, args);
+    const int result = SecScanFile(file, format, copy);
+    va_end(copy);
+    return result;
 }
 
+// The list is fscanf_s's own, so the scan reads it without a copy.
 extern "C" int fscanf_s(FILE *file, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    const int result = vfscanf_s(file, format, args);
+    int result = -1;
+    if (file != nullptr && format != nullptr) {
+        result = file == stdin ? vscanf_s(format, args) : SecScanFile(file, format, args);
+    }
     va_end(args);
     return result;
 }

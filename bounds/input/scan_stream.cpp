@@ -6,18 +6,23 @@
 // moved: it stands just after what was consumed, the end-of-file flag is
 // set only when the scan itself read the end, and a character that the
 // caller had pushed back is read, or kept, like any other.  The record
-// keeps its block form: the block is the character read last (an entry of
-// a table of byte values), so that giving back steps the cursor onto it.
+// keeps its block form: a character given back becomes the block (an entry
+// of a table of byte values), read again from there, and bytes of a broken
+// byte-order mark are kept in a block of their own; nothing is allocated
+// or copied.
 //
 // One scan of a line that ends inside the file makes these calls:
-//  - glibc: flockfile; ftell, answered from glibc's cached offset; the
-//    inline getc_unlocked per character; ungetc, which steps glibc's read
-//    pointer back over the byte just read; funlockfile.  The only system
-//    calls are glibc's reads when its buffer runs empty.
-//  - the device's C library (API level 34): the same calls, getc_unlocked
-//    being a function there; its ftell asks the kernel for the offset (one
-//    lseek), as it did before, where the seek at release that discarded
-//    its buffer and the read that refilled it are gone.
+//  - glibc: flockfile; the start position read from the FILE as ftell
+//    would compute it (ftell itself when glibc does not know the offset,
+//    which asks the kernel once per file: see SecFilePosition); the inline
+//    getc_unlocked per character; the step back over the byte read last,
+//    as ungetc takes it; funlockfile.  The only system calls are glibc's
+//    reads when its buffer runs empty.
+//  - the device's C library (API level 34): flockfile; ftell, which asks
+//    the kernel for the offset (one lseek), as before; getc_unlocked, a
+//    function there, per character; ungetc, which steps its read pointer
+//    back; funlockfile.  The seek at release, which discarded the buffer
+//    there, and the read that refilled it at the next scan are gone.
 // A file whose position cannot be read (a pipe) falls back to one
 // getc_unlocked per character for the rest of the call, exactly like
 // standard input.
@@ -120,7 +125,7 @@ int SecFirstFileChar(SecScanStream *stream)
     if (c == EOF) {
         return SecFileEnded(stream);
     }
-    SecHoldFileChar(stream, c);
+    SecTakeFileChar(stream);
     return c;
 }
 
@@ -149,7 +154,7 @@ int SecGetFileChar(SecScanStream *stream)
             if (c == EOF) {
                 return SecFileEnded(stream);
             }
-            SecHoldFileChar(stream, c);
+            SecTakeFileChar(stream);
             return c;
         }
         if (stream->remaining < 0) {
@@ -179,6 +184,10 @@ void SecPutBackFileChar(SecScanStream *stream, int ch)
 {
     if (stream->kind & SCAN_KIND_STDIN) {
         (void)SecUngetByte(stream->file, ch);
+        return;
+    }
+    if ((stream->kind & SCAN_FILE_LOADED) == SCAN_FILE_LOADED && stream->block != nullptr && stream->remaining >= 0) {
+        SecGiveBackFileChar(stream, ch);
         return;
     }
     if ((stream->kind & (SCAN_KIND_STRING | SCAN_BLOCK_LOADED)) && stream->cursor > stream->block) {

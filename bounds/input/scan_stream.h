@@ -11,9 +11,9 @@
 //    `cursor - block` and `remaining` keep agreeing with what was taken;
 //    both stop at INT_MIN.  A step past the end is address arithmetic only:
 //    nothing is ever read through such a cursor.
-//  - A file's block is the one character read last (see scan_stream.cpp):
-//    taking the next one reads the C library's buffer, inline here, and
-//    giving one back steps the cursor back onto it.
+//  - A file's block holds what was given back (see scan_stream.cpp):
+//    taking a character reads the C library's buffer, inline here, unless
+//    the block holds one.
 //  - A file or standard input is locked from SecAcquireStream, before the
 //    scan's first read, to the end of SecReleaseStream, so that a scan sees
 //    the file alone and the reads inside may use the C library's unlocked
@@ -115,13 +115,28 @@ inline void SecTakeEnd(SecScanStream *stream)
     }
 }
 
-// A character of a file source, just read from the C library's buffer,
-// becomes the block and is taken.
-inline void SecHoldFileChar(SecScanStream *stream, int c)
+// A character of a file source taken from the C library's buffer.  The
+// block is not written: only a character given back is put there (see
+// SecPutBackChar), which is all that a block is ever read again for.
+inline void SecTakeFileChar(SecScanStream *stream)
 {
-    stream->block = const_cast<char *>(&kScanByteValues.at[c]);
-    stream->cursor = stream->block + 1;
     stream->taken = SecWrapIncrement(stream->taken);
+}
+
+// A file source gives back the character read last.  Inside bytes kept in
+// the block the cursor steps back over it; otherwise the character, taken
+// from the C library's buffer, becomes the block, at its entry of the
+// table of byte values.
+inline void SecGiveBackFileChar(SecScanStream *stream, int ch)
+{
+    if (stream->remaining == 0) {
+        stream->block = const_cast<char *>(&kScanByteValues.at[ch]);
+        stream->cursor = stream->block;
+    } else {
+        --stream->cursor;
+    }
+    ++stream->remaining;
+    stream->taken = SecWrapDecrement(stream->taken);
 }
 
 inline int SecGetChar(SecScanStream *stream, int *readCount)
@@ -146,7 +161,7 @@ inline int SecGetChar(SecScanStream *stream, int *readCount)
             if (__builtin_expect(c == EOF, 0)) {
                 return SecFileEnded(stream);
             }
-            SecHoldFileChar(stream, c);
+            SecTakeFileChar(stream);
             return c;
         }
     }
@@ -166,10 +181,8 @@ inline void SecPutBackChar(SecScanStream *stream, int ch, int *readCount)
         }
         return;
     }
-    if (stream->kind == SCAN_FILE_LOADED && stream->cursor > stream->block) {
-        --stream->cursor;
-        ++stream->remaining;
-        stream->taken = SecWrapDecrement(stream->taken);
+    if (stream->kind == SCAN_FILE_LOADED && stream->remaining >= 0) {
+        SecGiveBackFileChar(stream, ch);
         return;
     }
     SecPutBackFileChar(stream, ch);
