@@ -1,5 +1,5 @@
 // The scan entry points on real files, pipes and standard input: where a file
-// is left after a scan, the byte-order mark, fields across block boundaries,
+// is left after a scan, the byte-order mark, fields across 1024-byte marks,
 // pipes read one character at a time, and standard input read no further
 // than the scan consumed.
 #include <gtest/gtest.h>
@@ -161,9 +161,9 @@ TEST(ScanFile, NullArgumentsReadNothing)
     EXPECT_EQ(RestOf(file.get()), "42");
 }
 
-// A scan that read the file to its end leaves it there without a seek, so the
-// end-of-file indicator that the last read set is still set; one that gave a
-// character back moves the file, which clears it.
+// A scan that read the file to its end leaves it there, with the end-of-file
+// indicator that the last read set; one that stopped before the end leaves
+// the indicator clear.
 TEST(ScanFile, EndOfFileLeftWithoutSeek)
 {
     TempFile toEnd("42");
@@ -256,8 +256,9 @@ TEST(ScanFile, PositionAfterThreeGibibytes)
 
 // ------------------------------------------------------------ block boundaries
 
-// The first block of a file read from position 0 holds its first three bytes
-// (the place of a byte-order mark) and 1024 more; later blocks 1024 bytes.
+// Fields where a reader of 1024-byte blocks would cut them: after the three
+// bytes of a byte-order mark and 1024 more from position 0, after 1024
+// bytes from anywhere else.
 struct BoundaryCase {
     const char *what;
     std::string lead; // bytes before the run of spaces, read past by `start`
@@ -294,8 +295,8 @@ TEST(ScanFile, FieldAcrossBlockBoundary)
     }
 }
 
-// A multibyte character whose bytes lie in two blocks is still one wide
-// character: its later bytes are read after the refill.
+// A multibyte character across the same places is still one wide
+// character.
 TEST(ScanFile, WideCharacterAcrossBlockBoundary)
 {
     const std::string saved = std::setlocale(LC_CTYPE, nullptr);
@@ -317,7 +318,7 @@ TEST(ScanFile, WideCharacterAcrossBlockBoundary)
     std::setlocale(LC_CTYPE, saved.c_str());
 }
 
-// A word longer than a whole block, read into a destination of its size.
+// A word longer than 1024 bytes, read into a destination of its size.
 TEST(ScanFile, WordLongerThanABlock)
 {
     std::string word;
@@ -332,9 +333,9 @@ TEST(ScanFile, WordLongerThanABlock)
     EXPECT_EQ(RestOf(file.get()), "\nnext");
 }
 
-// A C library buffer smaller than a block (0: the default one), so that
-// blocks end where that buffer ends, short and at odd places; and a byte
-// given back with ungetc that the file does not hold.  Every field, and the
+// A C library buffer of a few bytes (0: the default one), refilled at odd
+// places inside fields; and a byte given back with ungetc that the file
+// does not hold.  Every field, and the
 // position left after each scan, must be as from one unbroken stream.
 TEST(ScanFile, LibraryBufferSmallerThanABlock)
 {
@@ -370,8 +371,8 @@ TEST(ScanFile, LibraryBufferSmallerThanABlock)
     unlink(path);
 }
 
-// Line by line through a file of several blocks: every call reads a block
-// ahead and must leave the file just after its last number.
+// Line by line through a file of several kilobytes: every call must leave
+// the file just after its last number.
 TEST(ScanFile, RepeatedScansLeaveEachLineEnd)
 {
     for (const std::string &lead : {std::string(), kMark}) {
