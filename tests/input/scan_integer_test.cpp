@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -179,6 +180,79 @@ TEST(IntegerOverflow, HexAndOctalByDigitCount)
     EXPECT_EQ(value, kAllOnes);
     ASSERT_EQ(ScanString("0777777777777777777777", "%llo", &value), 1);
     EXPECT_EQ(value, 0x7FFFFFFFFFFFFFFFull);
+}
+
+// The digits of a string source are read straight from memory; a file is
+// read one character at a time.  Both must store the same value and %n,
+// and leave the same place: a file's position and its takes at the end
+// against a string's cursor.  The rows end the digits by a width, by the
+// end of the input and by a non-digit, around the digit counts past which
+// the overflow test is made.
+struct MemoryDigitsCase {
+    const char *input;
+    const char *format; // one integer directive, then %n
+};
+
+const MemoryDigitsCase kMemoryDigitsCases[] = {
+    {"123", "%3d%n"},
+    {"123", "%4d%n"},
+    {"123 ", "%3d%n"},
+    {"-12", "%3d%n"},
+    {"0x1f", "%4x%n"},
+    {"0x1f", "%5x%n"},
+    {"0x1fz", "%3x%n"},
+    {"0xz", "%x%n"},
+    {"08", "%i%n"},
+    {"x", "%d%n"},
+    {"  42", "%d%n"},
+    {"0777777777777777777777", "%llo%n"},
+    {"1777777777777777777777", "%llo%n"},
+    {"ffffffffffffffff0", "%llx%n"},
+    {"fffffffffffffffff", "%16llx%n"},
+    {"18446744073709551616", "%llu%n"},
+    {"184467440737095516159", "%20llu%n"},
+    {"9999999999999999999", "%lld%n"},
+};
+
+struct DigitsSeen {
+    int result;
+    long long value;
+    int count;
+};
+
+DigitsSeen ScanDigits(SecScanStream *stream, const char *format)
+{
+    DigitsSeen seen = {0, 0, -1};
+    seen.result = ScanRecord(stream, format, &seen.value, &seen.count);
+    return seen;
+}
+
+TEST(IntegerRecord, DigitsFromMemoryMatchOneCharacterAtATime)
+{
+    for (const MemoryDigitsCase &row : kMemoryDigitsCases) {
+        const std::size_t length = std::strlen(row.input);
+        SecScanStream string = StringSource(row.input, length);
+        const DigitsSeen fromMemory = ScanDigits(&string, row.format);
+
+        std::FILE *file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        std::fputs(row.input, file);
+        std::rewind(file);
+        SecScanStream stream = {};
+        stream.kind = SCAN_KIND_FILE;
+        stream.file = file;
+        const DigitsSeen fromFile = ScanDigits(&stream, row.format);
+        const long endTakes = stream.remaining < 0 ? -stream.remaining : 0;
+        const long position = std::ftell(file);
+        std::fclose(file);
+
+        EXPECT_EQ(fromMemory.result, fromFile.result) << row.format << " on " << row.input;
+        EXPECT_EQ(fromMemory.value, fromFile.value) << row.format << " on " << row.input;
+        EXPECT_EQ(fromMemory.count, fromFile.count) << row.format << " on " << row.input;
+        EXPECT_EQ(string.cursor - string.block, position + endTakes) << row.format << " on " << row.input;
+        EXPECT_EQ(string.remaining, static_cast<int>(length) - position - endTakes)
+            << row.format << " on " << row.input;
+    }
 }
 
 } // namespace
