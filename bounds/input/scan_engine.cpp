@@ -199,9 +199,44 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
     state.floatTextUsed = false;
 
     SecScanDirective *directive = &state.directive;
-    SecAcquireStream(stream);
+    // A string source has no file to lock or give back.
+    const bool stringSource = __builtin_expect(stream->kind == SCAN_KIND_STRING, 1);
+    if (!stringSource) {
+        SecAcquireStream(stream);
+    }
     for (;;) {
         const unsigned char f = *state.format;
+        // A directive first: most formats are mostly directives, and the
+        // compiler then lays their path out straight.
+        if (__builtin_expect(f == '%', 1)) {
+            const int kind = SecBeginDirective(&state);
+            if (kind == SCAN_CONVERSION_STOP) {
+                break;
+            }
+            // Every destination is taken here, as soon as its directive is
+            // decoded: the arguments are read in the same order, and no
+            // later one is read after a scan stops, so taking a pointer
+            // before its field is read changes nothing that can be seen.
+            // Keeping va_arg in this frame leaves the caller's list uncopied.
+            if (!directive->suppressed && kind != SCAN_CLASS_LITERAL) {
+                directive->target = va_arg(args, void *);
+                if (kind == SCAN_CLASS_TEXT) {
+                    state.textSize = va_arg(args, unsigned int);
+                }
+            }
+            const int ended = SecRunDirective(&state, kind);
+            if (ended == SCAN_CONVERSION_STOP) {
+                break;
+            }
+            ++state.format;
+            if (ended == SCAN_CONVERSION_DONE) {
+                ++state.completed;
+            }
+            if (directive->current == -1 && !(state.format[0] == '%' && state.format[1] == 'n')) {
+                break;
+            }
+            continue;
+        }
         if (f == '\0') {
             break;
         }
@@ -226,42 +261,14 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
             } while (SecIsScanSpace(*state.format));
             continue;
         }
-        if (f != '%') {
-            const int c = SecGetChar(stream, &directive->readCount);
-            directive->current = c;
-            if (c != f) {
-                SecPutBackChar(stream, c, &directive->readCount);
-                break;
-            }
-            ++state.format;
-            continue;
-        }
-        const int kind = SecBeginDirective(&state);
-        if (kind == SCAN_CONVERSION_STOP) {
-            break;
-        }
-        // Every destination is taken here, as soon as its directive is
-        // decoded: the arguments are read in the same order, and no later
-        // one is read after a scan stops, so taking a pointer before its
-        // field is read changes nothing that can be seen.  Keeping va_arg
-        // in this frame leaves the caller's list uncopied.
-        if (!directive->suppressed && kind != SCAN_CLASS_LITERAL) {
-            directive->target = va_arg(args, void *);
-            if (kind == SCAN_CLASS_TEXT) {
-                state.textSize = va_arg(args, unsigned int);
-            }
-        }
-        const int ended = SecRunDirective(&state, kind);
-        if (ended == SCAN_CONVERSION_STOP) {
+        // Any other byte is matched literally.
+        const int c = SecGetChar(stream, &directive->readCount);
+        directive->current = c;
+        if (c != f) {
+            SecPutBackChar(stream, c, &directive->readCount);
             break;
         }
         ++state.format;
-        if (ended == SCAN_CONVERSION_DONE) {
-            ++state.completed;
-        }
-        if (directive->current == -1 && !(state.format[0] == '%' && state.format[1] == 'n')) {
-            break;
-        }
     }
 
     // Only a floating-point field ever puts text in the buffers; a scan
@@ -269,7 +276,9 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
     if (state.floatTextUsed && !SecWipeFloatText(&state.floatText)) {
         state.assigned = 0;
     }
-    SecReleaseStream(stream);
+    if (!stringSource) {
+        SecReleaseStream(stream);
+    }
 
     if (directive->current == -1) {
         return (state.assigned > 0 || state.completed > 0) ? state.assigned : SCAN_INPUT_END;

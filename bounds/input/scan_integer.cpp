@@ -236,7 +236,12 @@ int SecInputNumberDigital(SecScanStream *stream, SecScanDirective *d)
     } else {
         anyDigit = SecDigitLoopTable[2 * step + d->use64](stream, d);
     }
-    SecNumberStepTable[2 * SCAN_STEP_FINISH + d->use64](d);
+    // Without a '-' or an overflow, a value below 2^63 finishes as itself
+    // under every rule of both tables.
+    const uint64_t v = d->use64 ? d->value64 : d->value;
+    if (d->minus || d->overflow || v >= SCAN_INT64_MIN_MAGNITUDE) {
+        SecNumberStepTable[2 * SCAN_STEP_FINISH + d->use64](d);
+    }
     return anyDigit ? 0 : -1;
 }
 
