@@ -51,26 +51,32 @@ bool SecUngetByte(FILE *file, int c)
 
 // The file's position, as ftell reports it.
 //
-// On glibc, for a byte stream with no buffer yet, or reading in its main
-// buffer with nothing waiting to be written, ftell's answer is the descriptor's offset, which
-// glibc keeps, less the bytes still buffered: that sum is taken here
-// without the call.  glibc keeps that offset only once the file was sought;
-// until then each ftell asks the kernel.  Having asked once, the offset is
-// recorded as glibc's own seek would record it, so that the following
-// scans of the file make no system call for their start.
+// On glibc, for a byte stream that is not reading characters pushed back
+// into its side buffer and has nothing waiting to be written, ftell's
+// answer is the descriptor's offset, which glibc keeps, less the bytes
+// still buffered: that sum is taken here without the call.  glibc keeps
+// that offset only once the file was sought; until then each ftell asks
+// the kernel.  Having asked once, the offset is recorded as glibc's own
+// seek would record it, so that the following scans of the file make no
+// system call for their start.
+#if defined(__GLIBC__)
+// glibc's flag of a stream reading from its side buffer of pushed-back
+// characters (_IO_IN_BACKUP), where the read pointers are the side
+// buffer's.
+constexpr int kGlibcReadingPushedBack = 0x100;
+#endif
+
 long SecFilePosition(FILE *file)
 {
 #if defined(__GLIBC__)
-    // No buffer yet, or reading in the main one.
-    const bool readingMain = file->_mode <= 0 && (file->_IO_buf_base == nullptr ||
-                                                  (file->_IO_read_base == file->_IO_buf_base &&
-                                                   file->_IO_write_ptr == file->_IO_write_base));
+    const bool plainReading = file->_mode <= 0 && (file->_flags & kGlibcReadingPushedBack) == 0 &&
+                              file->_IO_write_ptr == file->_IO_write_base;
     const long buffered = static_cast<long>(file->_IO_read_end - file->_IO_read_ptr);
-    if (readingMain && file->_offset >= 0 && file->_offset >= buffered) {
+    if (plainReading && file->_offset >= 0 && file->_offset >= buffered) {
         return static_cast<long>(file->_offset) - buffered;
     }
     const long position = ftell(file);
-    if (readingMain && file->_offset == -1 && position != -1) {
+    if (plainReading && file->_offset == -1 && position != -1) {
         file->_offset = position + buffered;
     }
     return position;

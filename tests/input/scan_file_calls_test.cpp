@@ -330,7 +330,10 @@ FILE *OpenCounted(CountedBytes *counted)
     return fopencookie(counted, "r", functions);
 }
 
-TEST(ScanFileCalls, ReadsAndSeeksAsFscanf)
+// Scans both counted files line by line, the caller's step `steps(line)`
+// before each scan, and compares the fields and the calls made for them.
+template <typename Steps>
+void CountSideBySide(Steps steps)
 {
     CountedBytes ours;
     CountedBytes theirs;
@@ -341,6 +344,8 @@ TEST(ScanFileCalls, ReadsAndSeeksAsFscanf)
     ASSERT_NE(theirsFile, nullptr);
     int lines = 0;
     for (;; ++lines) {
+        TakeStep(oursFile, steps(lines));
+        TakeStep(theirsFile, steps(lines));
         int a = -1;
         int b = -1;
         int x = -1;
@@ -354,13 +359,28 @@ TEST(ScanFileCalls, ReadsAndSeeksAsFscanf)
         }
     }
     EXPECT_EQ(lines, kLines);
-    // The scans read as many buffers as fscanf's; the one seek allowed is
-    // the first scan's question for the start position.
+    // The scans read as many buffers as fscanf's; the seeks allowed are
+    // the first scans' questions for the start position.
     EXPECT_EQ(ours.reads, theirs.reads);
-    EXPECT_LE(ours.seeks, theirs.seeks + 1);
+    EXPECT_LE(ours.seeks, theirs.seeks + 2);
     EXPECT_EQ(ours.at, theirs.at);
     std::fclose(oursFile);
     std::fclose(theirsFile);
+}
+
+TEST(ScanFileCalls, ReadsAndSeeksAsFscanf)
+{
+    CountSideBySide([](int) { return NOTHING; });
+}
+
+// The caller's fgetc and ungetc between scans, after one ungetc of another
+// character, which glibc keeps in a side buffer and which leaves the main
+// buffer's read pointers elsewhere for good.  (On such a file every ftell
+// seeks, by glibc's design; on a descriptor it does not, so a scan that
+// starts on the side buffer makes no system call there either.)
+TEST(ScanFileCalls, ReadsAndSeeksAsFscanfWithPushedBackCharacters)
+{
+    CountSideBySide([](int line) { return line == 0 ? UNGET_OTHER : GET_AND_UNGET; });
 }
 
 } // namespace
