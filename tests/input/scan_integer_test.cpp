@@ -234,13 +234,9 @@ TEST(IntegerRecord, DigitsFromMemoryMatchOneCharacterAtATime)
         SecScanStream string = StringSource(row.input, length);
         const DigitsSeen fromMemory = ScanDigits(&string, row.format);
 
-        std::FILE *file = std::tmpfile();
+        std::FILE *file = TemporaryFileHolding(row.input);
         ASSERT_NE(file, nullptr);
-        std::fputs(row.input, file);
-        std::rewind(file);
-        SecScanStream stream = {};
-        stream.kind = SCAN_KIND_FILE;
-        stream.file = file;
+        SecScanStream stream = FileSource(file);
         const DigitsSeen fromFile = ScanDigits(&stream, row.format);
         const long endTakes = stream.remaining < 0 ? -stream.remaining : 0;
         const long position = std::ftell(file);

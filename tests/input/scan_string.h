@@ -4,6 +4,7 @@
 #define KX_TESTS_SCAN_STRING_H
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -17,6 +18,26 @@ inline SecScanStream StringSource(const char *text, std::size_t length)
     stream.remaining = static_cast<int>(length);
     stream.cursor = const_cast<char *>(text);
     stream.block = const_cast<char *>(text);
+    return stream;
+}
+
+// A temporary file that holds `text`, positioned at its start, or null.
+inline std::FILE *TemporaryFileHolding(const char *text)
+{
+    std::FILE *file = std::tmpfile();
+    if (file != nullptr) {
+        std::fputs(text, file);
+        std::rewind(file);
+    }
+    return file;
+}
+
+// A new file source over `file`.
+inline SecScanStream FileSource(std::FILE *file)
+{
+    SecScanStream stream = {};
+    stream.kind = SCAN_KIND_FILE;
+    stream.file = file;
     return stream;
 }
 
