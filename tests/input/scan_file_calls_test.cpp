@@ -210,7 +210,7 @@ TEST(ScanFileCalls, ByteOrderMarkThenLines)
 // written, not what the buffer held before.
 TEST(ScanFileCalls, WrittenBetweenScans)
 {
-    char line[16];
+    char line[32];
     std::string content;
     for (int i = 0; i < 200; ++i) {
         std::snprintf(line, sizeof line, "%05d %05d\n", i, 3 * i + 1);

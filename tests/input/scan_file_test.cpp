@@ -230,7 +230,7 @@ TEST(ScanFile, CallersPushedBackCharacterKept)
 TEST(ScanFile, PositionAfterThreeGibibytes)
 {
 #if !KX_LARGE_SCANS
-    GTEST_SKIP() << "a 3 GiB scan is left to the native build without sanitizers";
+    GTEST_SKIP() << "a 3 GiB scan is left to the optimised native build without sanitizers";
 #else
     const long size = 3L << 30;
     FILE *f = std::tmpfile();
