@@ -67,7 +67,7 @@ inline int SecInputStringWord(SecScanState *state)
         }
     } else {
         // Unrolled, so that a short word costs few taken branches.
-#pragma GCC unroll 8
+#pragma GCC unroll 4
         while (k < storeLimit) {
             const unsigned char c = field[k];
             if (SecIsScanSpace(c)) {
