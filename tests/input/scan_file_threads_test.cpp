@@ -69,10 +69,6 @@ void ExpectEveryLineOnce(const std::vector<std::vector<Pair>> &seen)
 // file for the length of the test; otherwise the file with fscanf_s.
 void ScanFromThreads(bool viaStdin)
 {
-#if KX_NO_THREADS
-    (void)viaStdin;
-    GTEST_SKIP() << "threads do not start under the emulator of this build";
-#endif
     std::FILE *file = NumberedLines();
     ASSERT_NE(file, nullptr);
     std::FILE *const savedStdin = stdin;
