@@ -139,6 +139,7 @@ const RecordCase kRecordCases[] = {
     {"   ", "%s%n", 8},      {"", "%s%n", 8},        {"abc", "%c%n", 4},      {"abc", "%5c%n", 8},
     {"abcd", "%3c%n", 3},    {"aab", "%[a]%n", 8},   {"aaa", "%[a]%n", 8},    {"aaaa", "%[a]", 3},
     {"abc", "%2[a-c]%n", 8}, {"ab cd", "%*s%n", 8},  {"ab", "%*[ab]%n", 8},   {"a b", " %*c%n", 8},
+    {" ab", "%s%n", 0},      {"ab", "%c%n", 0},
 };
 
 std::ostream &operator<<(std::ostream &out, const RecordCase &row)
