@@ -239,7 +239,7 @@ int SecInputNumberDigital(SecScanStream *stream, SecScanDirective *d)
     // Without a '-' or an overflow, a value below 2^63 finishes as itself
     // under every rule of both tables.
     const uint64_t v = d->use64 ? d->value64 : d->value;
-    if (d->minus || d->overflow || v >= SCAN_INT64_MIN_MAGNITUDE) {
+    if (__builtin_expect(d->minus || d->overflow || v >= SCAN_INT64_MIN_MAGNITUDE, 0)) {
         SecNumberStepTable[2 * SCAN_STEP_FINISH + d->use64](d);
     }
     return anyDigit ? 0 : -1;
@@ -247,11 +247,11 @@ int SecInputNumberDigital(SecScanStream *stream, SecScanDirective *d)
 
 void SecStoreInteger(const SecScanDirective *d, void *target)
 {
-    if (d->use64) {
-        memcpy(target, &d->value64, sizeof(d->value64));
-    } else if (d->sizeClass >= 1) {
+    if (__builtin_expect(!d->use64 && d->sizeClass >= 1, 1)) {
         const uint32_t v = static_cast<uint32_t>(d->value);
         memcpy(target, &v, sizeof(v));
+    } else if (d->use64) {
+        memcpy(target, &d->value64, sizeof(d->value64));
     } else if (d->sizeClass == 0) {
         const uint16_t v = static_cast<uint16_t>(d->value);
         memcpy(target, &v, sizeof(v));
@@ -303,11 +303,11 @@ int SecInputInteger(SecScanState *state)
     if (SecInputNumberDigital(stream, d) != 0) {
         return SCAN_CONVERSION_STOP;
     }
-    if (d->suppressed) {
+    if (__builtin_expect(d->suppressed, 0)) {
         return SCAN_CONVERSION_DONE;
     }
     void *target = d->target;
-    if (target == nullptr) {
+    if (__builtin_expect(target == nullptr, 0)) {
         state->nullDestination = true;
         return SCAN_CONVERSION_STOP;
     }
