@@ -123,6 +123,20 @@ endif()
 blueprint_list(shared_libs shared_libs)
 compare("needed libraries" "liblog;${KX_VENDOR_LIBRARIES}" "${shared_libs}")
 
+# Flags that the platform already gives every vendor shared library: listed
+# again they are noise at best, and at worst undo its own order.
+set(platform_flags -Wall -W -Wextra -fno-exceptions -fno-rtti -fvisibility-inlines-hidden -fPIC
+    -fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wl,-z,relro -Wl,-z,now -Wl,-z,defs -Wl,--no-undefined
+    -Wl,-z,noexecstack)
+foreach(property cflags cppflags conlyflags ldflags)
+  blueprint_list(flags ${property})
+  foreach(flag IN LISTS flags)
+    if(flag IN_LIST platform_flags)
+      report("${property} lists ${flag}, which the platform already sets")
+    endif()
+  endforeach()
+endforeach()
+
 # The export map and the binding list.
 foreach(input IN LISTS KX_LINKER_INPUTS)
   string(REGEX MATCH "^([a-z_]+)=(.*)$" input "${input}")
