@@ -27,6 +27,10 @@ enum : uint32_t {
     SEC_MARK_PTRDIFF = 1u << 16,        // 't'
     SEC_MARK_SIZE_TYPE = 1u << 17,      // 'z', 'Z'
     SEC_MARK_INTMAX = 1u << 18,         // 'j'
+    // Not a mark of the format's own: the directive has a '.', so a
+    // precision may be given.  It lets the fast path refuse such a
+    // directive with the one test of its marks.
+    SEC_MARK_DOT = 1u << 31,
 };
 
 // Integers whose argument is read as a full 64-bit value.

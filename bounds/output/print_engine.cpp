@@ -276,6 +276,7 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
             }
             break;
         case SEC_STATE_DOT:
+            d->flags |= SEC_MARK_DOT;
             d->precision = 0;
             break;
         case SEC_STATE_PRECISION:

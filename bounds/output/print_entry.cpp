@@ -22,10 +22,11 @@ namespace {
     if (!SecUsableDest(dest, destSize)) {
         return -1;
     }
-    if (format == nullptr || count > MAX_STR_LEN - 1) {
+    if (format == nullptr) {
         dest[0] = '\0';
         return -1;
     }
+    // A count below the size is below the limit too.
     if (count < destSize) {
         // Output past count is cut quietly; the engine has terminated it.
         const int result = SecFormatList(dest, count + 1, format, ap);
@@ -33,6 +34,10 @@ namespace {
             dest[0] = '\0';
         }
         return result >= 0 ? result : -1;
+    }
+    if (count > MAX_STR_LEN - 1) {
+        dest[0] = '\0';
+        return -1;
     }
     const int result = SecFormatList(dest, destSize, format, ap);
     if (result < 0) {

@@ -20,7 +20,7 @@
 
 // Marks that need the general conversions.
 inline constexpr uint32_t SEC_MARKS_NOT_PLAIN = SEC_MARK_SIGN | SEC_MARK_SPACE | SEC_MARK_ALTERNATE | SEC_MARK_SHORT |
-                                               SEC_MARK_CHAR | SEC_MARK_WIDE | SEC_MARK_LONG_DOUBLE;
+                                               SEC_MARK_CHAR | SEC_MARK_WIDE | SEC_MARK_LONG_DOUBLE | SEC_MARK_DOT;
 
 // A plain integer: its digits, and the '0' of a value of 0.
 [[gnu::always_inline]] inline SecIntegerText SecPlainNumber(uint64_t value, int radix)
@@ -32,7 +32,8 @@ inline constexpr uint32_t SEC_MARKS_NOT_PLAIN = SEC_MARK_SIGN | SEC_MARK_SPACE |
                                                    char letter, va_list *ap)
 {
     const uint32_t flags = d->flags;
-    if ((flags & SEC_MARKS_NOT_PLAIN) != 0 || d->precision >= 0) {
+    // A precision is given only after a '.'.
+    if ((flags & SEC_MARKS_NOT_PLAIN) != 0) {
         return false;
     }
     const bool wideValue = (flags & SEC_MARKS_64_BIT_VALUE) != 0;
