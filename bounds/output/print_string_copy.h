@@ -59,12 +59,19 @@ using SecStringBlock = __m128i;
 
 inline constexpr int SEC_NUL_MASK_BITS_PER_BYTE = 1;
 
-// Without memory tags, a 64-byte aligned group of four blocks lies inside
-// one page and may be read whole: one test for its NUL, where four blocks
-// take four.  (Where tags may be on, a block past the string's own granules
-// may carry another tag, so there the walk stays one block at a time.)
+// Without memory tags, four aligned blocks that lie inside one page may be
+// read as a group: one test for its NUL, where four blocks take four.
+// (Where tags may be on, a block past the string's own granules may carry
+// another tag, so there the walk stays one block at a time.)
 #define SEC_STRING_GROUPS 1
 inline constexpr uintptr_t SEC_STRING_GROUP = 64;
+inline constexpr uintptr_t SEC_STRING_PAGE = 4096;
+
+// Whether the group that starts at the aligned block `at` ends in its page.
+[[gnu::always_inline]] inline bool SecGroupInPage(const unsigned char *at)
+{
+    return (reinterpret_cast<uintptr_t>(at) & (SEC_STRING_PAGE - 1)) <= SEC_STRING_PAGE - SEC_STRING_GROUP;
+}
 
 // Whether the group at `at` holds no NUL: the least byte of the four blocks
 // is 0 exactly where one of them holds one.
@@ -75,6 +82,14 @@ inline constexpr uintptr_t SEC_STRING_GROUP = 64;
     }
     const SecStringBlock least = _mm_min_epu8(_mm_min_epu8(blocks[0], blocks[1]), _mm_min_epu8(blocks[2], blocks[3]));
     return SecNulMask(least) == 0;
+}
+
+// The offset of the first NUL in a group that holds one.
+[[gnu::always_inline]] inline size_t SecGroupNulOffset(const SecStringBlock *blocks)
+{
+    const uint64_t mask = SecNulMask(blocks[0]) | SecNulMask(blocks[1]) << 16 | SecNulMask(blocks[2]) << 32 |
+                          SecNulMask(blocks[3]) << 48;
+    return static_cast<size_t>(__builtin_ctzll(mask));
 }
 #else
 using SecStringBlock = uint8x16_t;
@@ -133,26 +148,6 @@ inline constexpr int SEC_NUL_MASK_BITS_PER_BYTE = 4;
         // Blocks after the first, at `offset` from the text's start.
         size_t offset = 16 - misalignment;
         for (;;) {
-#if defined(SEC_STRING_GROUPS)
-            // Whole groups once the next block starts one.  A group that
-            // holds the NUL is then read again block by block, and the
-            // walk never comes back here: its next block never starts a
-            // group before the NUL is found.
-            SecStringBlock group[4];
-            while ((reinterpret_cast<uintptr_t>(block + 16) & (SEC_STRING_GROUP - 1)) == 0 &&
-                   SecGroupHasNoNul(block + 16, group)) {
-                // As for a block below: a group without the NUL that passes
-                // the room, and the text does not fit.
-                if (offset + SEC_STRING_GROUP > room) {
-                    return false;
-                }
-                for (int i = 0; i < 4; ++i) {
-                    SecStoreBlock(to + offset + 16 * i, group[i]);
-                }
-                offset += SEC_STRING_GROUP;
-                block += SEC_STRING_GROUP;
-            }
-#endif
             block += 16;
             const SecStringBlock bytes = SecLoadAlignedBlock(block);
             mask = SecNulMask(bytes);
@@ -168,6 +163,51 @@ inline constexpr int SEC_NUL_MASK_BITS_PER_BYTE = 4;
             }
             SecStoreBlock(to + offset, bytes);
             offset += 16;
+#if defined(SEC_STRING_GROUPS)
+            // Then whole groups while they stay in the page (a text that
+            // ends in its second block is spared reading one).  The group
+            // that holds the NUL gives its place at once: its blocks before
+            // the NUL's are stored, and the rest of the text comes with its
+            // last 16 bytes below.
+            SecStringBlock group[4];
+            bool found = false;
+            while (SecGroupInPage(block + 16)) {
+                if (!SecGroupHasNoNul(block + 16, group)) {
+                    length = offset + SecGroupNulOffset(group);
+                    if (length > room) {
+                        return false;
+                    }
+                    // At most three, the fourth holding the NUL if none
+                    // before it does; tests, not a loop, keep them in
+                    // registers.
+                    const size_t whole = (length - offset) / 16;
+                    if (whole > 0) {
+                        SecStoreBlock(to + offset, group[0]);
+                    }
+                    if (whole > 1) {
+                        SecStoreBlock(to + offset + 16, group[1]);
+                    }
+                    if (whole > 2) {
+                        SecStoreBlock(to + offset + 32, group[2]);
+                    }
+                    found = true;
+                    break;
+                }
+                // As for a block above: a group without the NUL that passes
+                // the room, and the text does not fit.
+                if (offset + SEC_STRING_GROUP > room) {
+                    return false;
+                }
+                for (int i = 0; i < 4; ++i) {
+                    SecStoreBlock(to + offset + 16 * i, group[i]);
+                }
+                offset += SEC_STRING_GROUP;
+                block += SEC_STRING_GROUP;
+            }
+            if (found) {
+                break;
+            }
+#endif
         }
         if (length > room) {
             return false;

@@ -19,7 +19,8 @@ namespace {
 
 #if SEC_STRING_BLOCKS
 
-constexpr std::size_t kLongestText = 80;
+// Past two groups of four blocks, whichever block the text starts in.
+constexpr std::size_t kLongestText = 160;
 constexpr std::size_t kMostBytesAfterNul = 16;
 
 std::string TextOfLength(std::size_t length)
