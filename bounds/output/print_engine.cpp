@@ -179,13 +179,13 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
 }
 
 // Puts the run of text that starts at *at and moves *at past it.  From the
-// ordinary state only '%' leads elsewhere, so the look-ups along the run do
-// not wait on one another, and the run is put at once.
+// ordinary state only '%' leads elsewhere (print_grammar.h proves it), so
+// the run ends at the first '%' or at the terminator, and is put at once.
 [[gnu::always_inline]] inline void SecPutTextRun(SecPrintOutput *out, const unsigned char **at)
 {
     const unsigned char *const run = *at;
     const unsigned char *p = run + 1;
-    while (*p != '\0' && SecNextPrintState(kSecPrintGrammar[*p], SEC_STATE_ORDINARY) == SEC_STATE_ORDINARY) {
+    while (*p != '\0' && *p != '%') {
         ++p;
     }
     const auto length = static_cast<size_t>(p - run);
@@ -322,23 +322,19 @@ int SecFormatList(char *dest, size_t size, const char *format, va_list *ap)
     d.digits = kSecDigitsUpper;
 
     // Text and directives in turn.  From the ordinary and the conversion
-    // state a byte leads only to the ordinary or the percent state, so text
-    // takes a plain branch and only the inside of a directive goes through
-    // the switch over the states.
-    size_t state = SEC_STATE_ORDINARY;
+    // state only a '%' leads elsewhere, to the percent state (print_grammar.h
+    // proves it), so text takes a plain branch and only the inside of a
+    // directive goes through the grammar and the switch over its states.
     const unsigned char *p = reinterpret_cast<const unsigned char *>(format);
     while (*p != '\0' && out.room >= 0) {
-        state = SecNextPrintState(kSecPrintGrammar[*p], state);
-        if (state == SEC_STATE_ORDINARY) {
+        if (*p != '%') {
             SecPutTextRun(&out, &p);
-            // The run ends at the terminator or at the '%' of a directive,
-            // whose look-up the run has made already.
+            // The run ends at the terminator or at the '%' of a directive.
             if (*p == '\0' || out.room < 0) {
                 break;
             }
         }
-        state = SecWalkDirective(&out, &d, &p, buffer, ap);
-        if (state == SEC_STATE_INVALID) {
+        if (SecWalkDirective(&out, &d, &p, buffer, ap) == SEC_STATE_INVALID) {
             SecMarkOutputInvalid(&out);
             break;
         }

@@ -1,7 +1,7 @@
 // The grammar of a format string: the class of every byte value and the
 // state that each class leads to from each state, stored together as one
-// read-only array of 337 bytes.  The engine makes two look-ups per format
-// byte: grammar[byte], then grammar[256 + class * 9 + state].
+// read-only array of 337 bytes.  The engine makes two look-ups per byte
+// inside a directive: grammar[byte], then grammar[256 + class * 9 + state].
 #ifndef KX_BOUNDS_OUTPUT_PRINT_GRAMMAR_H
 #define KX_BOUNDS_OUTPUT_PRINT_GRAMMAR_H
 
@@ -115,6 +115,20 @@ static_assert(kSecPrintGrammar['%'] == SEC_CLASS_PERCENT && kSecPrintGrammar['n'
 static_assert(kSecPrintGrammar['0'] == SEC_CLASS_ZERO && kSecPrintGrammar['9'] == SEC_CLASS_DIGIT);
 static_assert(kSecPrintGrammar['I'] == SEC_CLASS_SIZE && kSecPrintGrammar['p'] == SEC_CLASS_CONVERSION);
 static_assert(kSecPrintGrammar[0xFF] == SEC_CLASS_OTHER && kSecPrintGrammar['a'] == SEC_CLASS_OTHER);
+// Outside a directive, in the ordinary and the conversion state, every byte
+// but '%' is text and '%' begins a directive: the walk finds text and
+// directives by that byte alone.
+static_assert([] {
+    for (int byte = 0; byte < SEC_GRAMMAR_CLASSES; ++byte) {
+        const unsigned char cls = kSecPrintGrammar[byte];
+        const size_t expected = byte == '%' ? SEC_STATE_PERCENT : SEC_STATE_ORDINARY;
+        if (SecNextPrintState(cls, SEC_STATE_ORDINARY) != expected ||
+            SecNextPrintState(cls, SEC_STATE_CONVERSION) != expected) {
+            return false;
+        }
+    }
+    return true;
+}());
 // "%%" prints one '%'; a '%' after a conversion starts the next directive.
 static_assert(SecNextPrintState(SEC_CLASS_PERCENT, SEC_STATE_PERCENT) == SEC_STATE_ORDINARY);
 static_assert(SecNextPrintState(SEC_CLASS_PERCENT, SEC_STATE_CONVERSION) == SEC_STATE_PERCENT);
