@@ -151,7 +151,9 @@ inline constexpr int SEC_MULTIBYTE_SCRATCH = 17;
                 SecFillBytes(c->at, '0', static_cast<size_t>(number.zeros));
             }
             c->at += number.zeros + number.digitCount;
-            SecPutDigits(c->at, number.value, radix, digits);
+            if (number.digitCount > 0) {
+                SecPutDigits(c->at, number.value, radix, digits);
+            }
         });
         out->room -= static_cast<int>(cursor.at - out->cursor);
         out->cursor = cursor.at;

@@ -163,12 +163,10 @@ static_assert(kSecDigitCountSteps[31] == uint64_t{10} << 32);
     return radix == 16 ? (bits + 3) / 4 : (bits + 2) / 3;
 }
 
-// Writes the digits of v, exactly `count` of them, backwards from `end`.
+// Writes the digits of v backwards from `end`; a v of 0 is written as one
+// '0', so callers that want no digit for it write none.
 [[gnu::always_inline]] inline void SecPutDigits(char *end, uint64_t v, int radix, const char *digits)
 {
-    if (v == 0) {
-        return;
-    }
     if (radix == 10) {
         SecPutDecimal(end, v);
     } else if (radix == 8) {
@@ -335,7 +333,9 @@ struct SecIntegerText {
                                                               const char *digits)
 {
     char *const end = buffer + SEC_CONVERSION_TEXT_MAX;
-    SecPutDigits(end, number.value, radix, digits);
+    if (number.digitCount > 0) {
+        SecPutDigits(end, number.value, radix, digits);
+    }
     char *const start = end - number.digitCount - number.zeros;
     memset(start, '0', static_cast<size_t>(number.zeros));
     return start;

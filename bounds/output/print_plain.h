@@ -22,10 +22,13 @@
 inline constexpr uint32_t SEC_MARKS_NOT_PLAIN = SEC_MARK_SIGN | SEC_MARK_SPACE | SEC_MARK_ALTERNATE | SEC_MARK_SHORT |
                                                SEC_MARK_CHAR | SEC_MARK_WIDE | SEC_MARK_LONG_DOUBLE | SEC_MARK_DOT;
 
-// A plain integer: its digits, and the '0' of a value of 0.
+// A plain integer: its digits, a value of 0 as the one digit '0'.  Without
+// a precision no zeros lead, which the field then knows without a test.
+// Setting the lowest bit changes no count: an even value is never one less
+// than a power of the radix.
 [[gnu::always_inline]] inline SecIntegerText SecPlainNumber(uint64_t value, int radix)
 {
-    return SecIntegerText{value, SecDigitCount(value, radix), value == 0 ? 1 : 0};
+    return SecIntegerText{value, SecDigitCount(value | 1, radix), 0};
 }
 
 [[gnu::always_inline]] inline bool SecConvertPlain(SecPrintOutput *out, const SecPrintDirective *d, char *buffer,
