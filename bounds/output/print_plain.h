@@ -31,6 +31,26 @@ inline constexpr uint32_t SEC_MARKS_NOT_PLAIN = SEC_MARK_SIGN | SEC_MARK_SPACE |
     return SecIntegerText{value, SecDigitCount(value | 1, radix), 0};
 }
 
+// d and i.  An int apart: its magnitude is known to fit 32 bits, which
+// spares the digits the test for a wide value.
+[[gnu::always_inline]] inline void SecConvertPlainSigned(SecPrintOutput *out, uint32_t flags, int width, char *buffer,
+                                                         va_list *ap)
+{
+    if ((flags & SEC_MARKS_64_BIT_VALUE) == 0) {
+        const int value = va_arg(*ap, int);
+        const bool negative = value < 0;
+        const uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+        const SecPrefix sign = {'-', 0, negative ? 1 : 0};
+        SecWriteIntegerField(out, flags, width, sign, SecPlainNumber(magnitude, 10), 10, kSecDigitsLower, buffer);
+        return;
+    }
+    const int64_t value = va_arg(*ap, int64_t);
+    const bool negative = value < 0;
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    const SecPrefix sign = {'-', 0, negative ? 1 : 0};
+    SecWriteIntegerField(out, flags, width, sign, SecPlainNumber(magnitude, 10), 10, kSecDigitsLower, buffer);
+}
+
 [[gnu::always_inline]] inline bool SecConvertPlain(SecPrintOutput *out, const SecPrintDirective *d, char *buffer,
                                                    char letter, va_list *ap)
 {
@@ -41,24 +61,9 @@ inline constexpr uint32_t SEC_MARKS_NOT_PLAIN = SEC_MARK_SIGN | SEC_MARK_SPACE |
     }
     const bool wideValue = (flags & SEC_MARKS_64_BIT_VALUE) != 0;
     // Branches rather than a jump table: each letter's test is predicted
-    // on its own.
-    if (letter == 'd' || letter == 'i') {
-        // An int apart: its magnitude is known to fit 32 bits, which spares
-        // the digits the test for a wide value.
-        if (!wideValue) {
-            const int value = va_arg(*ap, int);
-            const bool negative = value < 0;
-            const uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-            const SecPrefix sign = {'-', 0, negative ? 1 : 0};
-            SecWriteIntegerField(out, flags, d->width, sign, SecPlainNumber(magnitude, 10), 10, kSecDigitsLower,
-                                 buffer);
-            return true;
-        }
-        const int64_t value = va_arg(*ap, int64_t);
-        const bool negative = value < 0;
-        const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-        const SecPrefix sign = {'-', 0, negative ? 1 : 0};
-        SecWriteIntegerField(out, flags, d->width, sign, SecPlainNumber(magnitude, 10), 10, kSecDigitsLower, buffer);
+    // on its own, and the rare 'i' is tested last.
+    if (letter == 'd') {
+        SecConvertPlainSigned(out, flags, d->width, buffer, ap);
         return true;
     }
     if (letter == 's') {
@@ -100,6 +105,10 @@ inline constexpr uint32_t SEC_MARKS_NOT_PLAIN = SEC_MARK_SIGN | SEC_MARK_SPACE |
     if (letter == 'c' && (flags & SEC_MARK_LONG) == 0) {
         buffer[0] = static_cast<char>(va_arg(*ap, int));
         SecWriteTextField(out, flags, d->width, buffer, 1);
+        return true;
+    }
+    if (letter == 'i') {
+        SecConvertPlainSigned(out, flags, d->width, buffer, ap);
         return true;
     }
     return false;
