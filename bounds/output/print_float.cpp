@@ -89,6 +89,95 @@ int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, int widt
     return snprintf(buffer, bufferSize, format, width, precision, value);
 }
 
+namespace {
+
+// A directive with flags, built on the stack; apart from the plain ones, so
+// that their path keeps no array and needs no stack guard.
+template <typename Value>
+[[gnu::noinline]] int SecFormatWithFlags(char *result, int needed, uint32_t flags, char letter, int width,
+                                         int precision, Value value)
+{
+    char built[SEC_FLOAT_DIRECTIVE_MAX];
+    SecBuildFloatDirective(built, flags, letter);
+    return SecFormatFloat(result, static_cast<size_t>(needed), built, width, precision, value);
+}
+
+// A result that goes to the conversion buffer or to a block of its own, and
+// is put from there; apart from the common case of a result written in
+// place.
+template <typename Value>
+[[gnu::noinline]] SecPrintOutput SecRenderFloatApart(SecPrintOutput out, int needed, uint32_t flags, char letter,
+                                                     int width, int precision, char *buffer, Value value)
+{
+    char *result = buffer;
+    char *heapResult = nullptr;
+    if (needed > SEC_CONVERSION_TEXT_MAX) {
+        heapResult = static_cast<char *>(malloc(static_cast<size_t>(needed)));
+        if (heapResult == nullptr) {
+            return out;
+        }
+        result = heapResult;
+    }
+    const char *directive = SecPlainFloatDirective(flags, letter);
+    const int length = directive != nullptr
+        ? SecFormatFloat(result, static_cast<size_t>(needed), directive, width, precision, value)
+        : SecFormatWithFlags(result, needed, flags, letter, width, precision, value);
+    // A text that did not fit the reserve (which no formatter should make)
+    // is dropped whole rather than written cut.
+    if (length > 0 && length < needed) {
+        SecPutText(&out, result, static_cast<size_t>(length));
+    }
+    free(heapResult);
+    return out;
+}
+
+// The value is taken by the caller first: a skipped conversion consumes it
+// all the same, so the directives after it read their own arguments.
+template <typename Value, int PrecisionMax, int Reserve>
+[[gnu::always_inline]] inline SecPrintOutput SecRenderFloatValue(SecPrintOutput out, uint32_t flags, int width,
+                                                                 int precision, char *buffer, char letter, Value value)
+{
+    if (precision > PrecisionMax) {
+        return out;
+    }
+    int needed = precision + Reserve;
+    // A field at least as wide as the reserve fills all of it, and the
+    // terminator needs one byte more: a width equal to the reserve needs the
+    // raise as much as a wider one.  The width is at most 214748369, so
+    // this stays well inside 32 bits.
+    if (width >= needed) {
+        needed = width + 2;
+    }
+    // With room for the whole reserve the formatter writes straight into
+    // the destination: the result is then in place, with no copy to wait
+    // on the formatter's byte stores, and no block for a long one.  Its
+    // terminator lands on the byte that the next output or the call's own
+    // terminator takes.  The reserve holds every result of its precision,
+    // so nothing past the result is written there.
+    if (__builtin_expect(out.room < needed, 0)) {
+        return SecRenderFloatApart(out, needed, flags, letter, width, precision, buffer, value);
+    }
+    const char *directive = SecPlainFloatDirective(flags, letter);
+    const int length = directive != nullptr
+        ? SecFormatFloat(out.cursor, static_cast<size_t>(needed), directive, width, precision, value)
+        : SecFormatWithFlags(out.cursor, needed, flags, letter, width, precision, value);
+    if (length > 0 && length < needed) {
+        out.cursor += length;
+        out.room -= length;
+    }
+    return out;
+}
+
+[[gnu::noinline]] SecPrintOutput SecRenderLongDouble(SecPrintOutput out, uint32_t flags, int width, int precision,
+                                                     char *buffer, char letter, va_list *ap)
+{
+    const long double value = va_arg(*ap, long double);
+    return SecRenderFloatValue<long double, SEC_LONG_DOUBLE_PRECISION_MAX, SEC_LONG_DOUBLE_RESERVE>(
+        out, flags, width, precision, buffer, letter, value);
+}
+
+} // namespace
+
 void SecRenderFloat(SecPrintOutput *out, uint32_t flags, int width, int precision, char *buffer, char letter,
                     va_list *ap)
 {
@@ -98,71 +187,12 @@ void SecRenderFloat(SecPrintOutput *out, uint32_t flags, int width, int precisio
     if (precision < 0) {
         precision = 6;
     }
-
-    // The value is taken first: a skipped conversion consumes it all the
-    // same, so the directives after it read their own arguments.
-    const bool isLongDouble = (flags & SEC_MARK_LONG_DOUBLE) != 0;
-    long double longValue = 0;
-    double value = 0;
-    int needed;
-    if (isLongDouble) {
-        longValue = va_arg(*ap, long double);
-        if (precision > SEC_LONG_DOUBLE_PRECISION_MAX) {
-            return;
-        }
-        needed = precision + SEC_LONG_DOUBLE_RESERVE;
-    } else {
-        value = va_arg(*ap, double);
-        if (precision > SEC_DOUBLE_PRECISION_MAX) {
-            return;
-        }
-        needed = precision + SEC_DOUBLE_RESERVE;
+    // Long doubles apart: their value travels on the x87 stack.
+    if (flags & SEC_MARK_LONG_DOUBLE) {
+        *out = SecRenderLongDouble(*out, flags, width, precision, buffer, letter, ap);
+        return;
     }
-    // A field at least as wide as the reserve fills all of it, and the
-    // terminator needs one byte more: a width equal to the reserve needs the
-    // raise as much as a wider one.  The width is at most 214748369, so
-    // this stays well inside 32 bits.
-    if (width >= needed) {
-        needed = width + 2;
-    }
-
-    // With room for the whole reserve the formatter writes straight into
-    // the destination: the result is then in place, with no copy to wait
-    // on the formatter's byte stores, and no block for a long one.  Its
-    // terminator lands on the byte that the next output or the call's own
-    // terminator takes.  The reserve holds every result of its precision,
-    // so nothing past the result is written there.
-    const bool inPlace = out->room >= needed;
-    char *result = inPlace ? out->cursor : buffer;
-    char *heapResult = nullptr;
-    if (!inPlace && needed > SEC_CONVERSION_TEXT_MAX) {
-        heapResult = static_cast<char *>(malloc(static_cast<size_t>(needed)));
-        if (heapResult == nullptr) {
-            return;
-        }
-        result = heapResult;
-    }
-
-    char built[SEC_FLOAT_DIRECTIVE_MAX];
-    const char *directive = SecPlainFloatDirective(flags, letter);
-    if (directive == nullptr) {
-        SecBuildFloatDirective(built, flags, letter);
-        directive = built;
-    }
-    const int length = isLongDouble
-        ? SecFormatFloat(result, static_cast<size_t>(needed), directive, width, precision, longValue)
-        : SecFormatFloat(result, static_cast<size_t>(needed), directive, width, precision, value);
-    // A text that did not fit the reserve (which no formatter should make)
-    // is dropped whole rather than written cut.
-    if (length > 0 && length < needed) {
-        if (inPlace) {
-            out->cursor += length;
-            out->room -= length;
-        } else {
-            SecPutText(out, result, static_cast<size_t>(length));
-        }
-    }
-    if (heapResult != nullptr) {
-        free(heapResult);
-    }
+    const double value = va_arg(*ap, double);
+    *out = SecRenderFloatValue<double, SEC_DOUBLE_PRECISION_MAX, SEC_DOUBLE_RESERVE>(*out, flags, width, precision,
+                                                                                     buffer, letter, value);
 }

@@ -25,8 +25,8 @@ int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, int widt
 
 // Takes the value (and nothing else: '*' arguments are already taken) and
 // writes its text, using `buffer`, the conversion buffer, for results that
-// fit it.  A precision past its bound or working storage that cannot be had
-// writes nothing, without failing the call.
+// fit it.  A precision past its bound or working storage that cannot be
+// had writes nothing, without failing the call.
 void SecRenderFloat(SecPrintOutput *out, uint32_t flags, int width, int precision, char *buffer, char letter,
                     va_list *ap);
 
