@@ -51,6 +51,7 @@
 
 #include "failing_calls.h"
 #include "kxbounds.h"
+#include "list_calls.h"
 
 namespace {
 
@@ -390,32 +391,6 @@ int ScanString(SecScanStream *stream, const char *format, ...)
     return result;
 }
 
-int ScanFile(FILE *file, const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const int result = vfscanf_s(file, format, args);
-    va_end(args);
-    return result;
-}
-
-int ScanInput(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const int result = vscanf_s(format, args);
-    va_end(args);
-    return result;
-}
-
-void ClearFirst(const char *input, const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    SecClearDestBuf(input, format, args);
-    va_end(args);
-}
-
 // A stream over the input that has no position, as a pipe: reads only.
 struct PipeSource {
     const char *bytes;
@@ -528,7 +503,7 @@ void CheckClear(const std::vector<Dest> &dests, const std::vector<unsigned char>
     Blocks blocks;
     MakeBlocks(dests, controls, blocks);
     const Slots slots = MakeSlots(dests, blocks);
-    ClearFirst(input, formatBlock, KX_SLOTS(slots));
+    CallSecClearDestBuf(input, formatBlock, KX_SLOTS(slots));
     for (size_t i = 0; i < dests.size(); ++i) {
         const Block &b = blocks.blocks[i];
         size_t from = 0;
@@ -597,8 +572,8 @@ void CheckRefusals(const char *format)
 {
     FILE *const savedStdin = stdin;
     const bool refused = fscanf_s(nullptr, format) == -1 && fscanf_s(savedStdin, nullptr) == -1 &&
-                         ScanFile(nullptr, format) == -1 && ScanInput(nullptr) == -1 &&
-                         (stdin = nullptr, ScanInput(format) == -1);
+                         CallVfscanfS(nullptr, format) == -1 && CallVscanfS(nullptr) == -1 &&
+                         (stdin = nullptr, CallVscanfS(format) == -1);
     stdin = savedStdin;
     if (!refused) {
         Fail("a null stream or format was not refused", format, 0);
@@ -692,7 +667,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
             kxfuzz::FailCall(failingCall);
             const int fileResult = (options & 32) != 0 ? fscanf_s(file, formatBlock, KX_SLOTS(fileSlots))
-                                                       : ScanFile(file, formatBlock, KX_SLOTS(fileSlots));
+                                                       : CallVfscanfS(file, formatBlock, KX_SLOTS(fileSlots));
             kxfuzz::FailCall(-1);
             stdin = savedStdin;
             if (fileResult != (result < 0 ? -1 : result)) {

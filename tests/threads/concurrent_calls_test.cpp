@@ -21,6 +21,7 @@
 #include "guarded_buffer.h"
 #include "kx_display_device.h"
 #include "kxbounds.h"
+#include "list_calls.h"
 #include "scan_string.h"
 #include "seeded_random.h"
 
@@ -68,59 +69,6 @@ std::string Expected(const char *format, ...)
     std::vsnprintf(text, sizeof(text), format, args);
     va_end(args);
     return text;
-}
-
-int ListPrint(char *dest, std::size_t size, std::size_t count, const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const int result = vsnprintf_s(dest, size, count, format, args);
-    va_end(args);
-    return result;
-}
-
-int ListPrintTruncated(char *dest, std::size_t size, const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const int result = vsnprintf_truncated_s(dest, size, format, args);
-    va_end(args);
-    return result;
-}
-
-int EnginePrint(char *dest, std::size_t size, const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const int result = SecVsnprintfImpl(dest, size, format, args);
-    va_end(args);
-    return result;
-}
-
-int ListScanFile(FILE *file, const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const int result = vfscanf_s(file, format, args);
-    va_end(args);
-    return result;
-}
-
-int ListScanInput(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const int result = vscanf_s(format, args);
-    va_end(args);
-    return result;
-}
-
-void ClearFirst(const char *input, const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    SecClearDestBuf(input, format, args);
-    va_end(args);
 }
 
 // The UTF-8 form of a code point below 0x10000.
@@ -233,16 +181,16 @@ struct Worker {
         KX_CHECK(verdict, snprintf_s(to, size, size - 1, format, round, word.c_str(), wide, 'A' + id, real,
                                      wideWord, real, pointer) == length, "snprintf_s");
         KX_CHECK(verdict, want == to, "snprintf_s text");
-        KX_CHECK(verdict, ListPrint(to, size, 5, format, round, word.c_str(), wide, 'A' + id, real, wideWord, real,
+        KX_CHECK(verdict, CallVsnprintfS(to, size, 5, format, round, word.c_str(), wide, 'A' + id, real, wideWord, real,
                                     pointer) == -1, "vsnprintf_s cut at count");
         KX_CHECK(verdict, want.substr(0, 5) == to, "vsnprintf_s keeps count characters");
         KX_CHECK(verdict, snprintf_truncated_s(to, 12, format, round, word.c_str(), wide, 'A' + id, real,
                                                wideWord, real, pointer) == 11, "snprintf_truncated_s");
         KX_CHECK(verdict, want.substr(0, 11) == to, "snprintf_truncated_s text");
-        KX_CHECK(verdict, ListPrintTruncated(to, size, format, round, word.c_str(), wide, 'A' + id, real, wideWord,
+        KX_CHECK(verdict, CallVsnprintfTruncatedS(to, size, format, round, word.c_str(), wide, 'A' + id, real, wideWord,
                                              real, pointer) == length, "vsnprintf_truncated_s");
         KX_CHECK(verdict, want == to, "vsnprintf_truncated_s text");
-        KX_CHECK(verdict, EnginePrint(to, size, format, round, word.c_str(), wide, 'A' + id, real, wideWord, real,
+        KX_CHECK(verdict, CallSecVsnprintfImpl(to, size, format, round, word.c_str(), wide, 'A' + id, real, wideWord, real,
                                       pointer) == length, "SecVsnprintfImpl");
         KX_CHECK(verdict, want == to, "SecVsnprintfImpl text");
         return true;
@@ -266,18 +214,18 @@ struct Worker {
         KX_CHECK(verdict, fscanf_s(file, "%d %x %31s", &whole, &hex, field, 32u) == 3, "fscanf_s");
         KX_CHECK(verdict, whole == id - round && hex == number && word == field, "fscanf_s fields");
         char letter = 0;
-        KX_CHECK(verdict, ListScanFile(file, "%lf [%c]", &read, &letter, 1u) == 2, "vfscanf_s");
+        KX_CHECK(verdict, CallVfscanfS(file, "%lf [%c]", &read, &letter, 1u) == 2, "vfscanf_s");
         KX_CHECK(verdict, read == real && letter == 'a' + id, "vfscanf_s fields");
         const long consumed = static_cast<long>(text.find(" rest"));
         KX_CHECK(verdict, std::ftell(file) == consumed, "file left after what the scans consumed");
-        KX_CHECK(verdict, ListScanInput(nullptr) == -1, "vscanf_s without a format");
+        KX_CHECK(verdict, CallVscanfS(nullptr) == -1, "vscanf_s without a format");
 
         char set[16] = {};
         int count = -1;
         KX_CHECK(verdict, ScanString(text.c_str(), "%*d %*x %15[^ ] %n", set, 16u, &count) == 1, "SecInputS");
         KX_CHECK(verdict, word == set && count == static_cast<int>(text.find(Expected("%.2f", real))),
                  "SecInputS fields");
-        ClearFirst("", "%s", set, 16u);
+        CallSecClearDestBuf("", "%s", set, 16u);
         KX_CHECK(verdict, set[0] == '\0' && set[1] != '\0', "SecClearDestBuf empties the first field");
         return true;
     }
