@@ -93,7 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<unsigned char> model(input.begin(), input.begin() + textLength);
     model.push_back(0);
 
+    // Null delimiters or context, or a null string with nothing to resume:
+    // null, and nothing touched.
     char *context = nullptr;
+    if (strtok_s(text, nullptr, &context) != nullptr || strtok_s(text, sets[0].c_str(), nullptr) != nullptr ||
+        strtok_s(nullptr, sets[0].c_str(), &context) != nullptr || context != nullptr ||
+        std::memcmp(model.data(), text, model.size()) != 0) {
+        std::fprintf(stderr, "strtok_s with a null argument returned a token or changed something\n");
+        std::abort();
+    }
     long modelContext = 0;
     // Every call but the first ends a token or finds none; one more call
     // after the first null checks that the end is stable.
