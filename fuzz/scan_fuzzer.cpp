@@ -306,6 +306,10 @@ struct Block {
 
 struct Blocks {
     std::vector<Block> blocks;
+    Blocks() = default;
+    Blocks(Blocks &&) = default;
+    Blocks(const Blocks &) = delete;
+    Blocks &operator=(const Blocks &) = delete;
     ~Blocks()
     {
         for (Block &b : blocks) {
@@ -580,6 +584,90 @@ void CheckRefusals(const char *format)
     }
 }
 
+// What one input's scans share.
+struct ScanRun {
+    const std::string &format;
+    const char *formatBlock;
+    const std::vector<Dest> &dests;
+    const std::vector<unsigned char> &controls;
+    int failingCall;
+};
+
+// A scan of the input's bytes from `start` to `end` through a string source.
+struct StringScan {
+    int result;
+    Blocks blocks;
+    size_t start;
+    size_t consumed;   // bytes consumed from `start`
+    bool untouched;    // nothing read at all
+};
+
+StringScan ScanStringAt(const ScanRun &run, char *input, size_t start, size_t end)
+{
+    StringScan scan;
+    MakeBlocks(run.dests, run.controls, scan.blocks);
+    const Slots slots = MakeSlots(run.dests, scan.blocks);
+    SecScanStream stream = {};
+    stream.kind = SCAN_KIND_STRING;
+    stream.remaining = static_cast<int>(end - start);
+    stream.cursor = input + start;
+    stream.block = input + start;
+    kxfuzz::FailCall(run.failingCall);
+    scan.result = ScanString(&stream, run.formatBlock, KX_SLOTS(slots));
+    kxfuzz::FailCall(-1);
+    CheckScan(scan.result, run.dests, scan.blocks, run.format);
+    // The cursor stands just after what was consumed, or at most one step
+    // past the end after end of input.
+    scan.start = start;
+    scan.consumed = static_cast<size_t>(stream.cursor - (input + start));
+    if (scan.consumed > end - start) {
+        scan.consumed = end - start;
+    }
+    scan.untouched = stream.remaining == static_cast<int>(end - start) && scan.consumed == 0;
+    return scan;
+}
+
+// The same scan through `file`, which stands where the string scan started
+// (or at 0 before a byte-order mark that the string scan skips): the result
+// and every stored byte must agree, and the file must be left just after
+// what the string scan consumed.  A scan that reads nothing reads no block
+// either, and then no mark is dropped.  A pipe's position is told by what
+// is left to read of its `pipeSize` bytes.
+void CompareFileScan(const ScanRun &run, FILE *file, bool variadic, const StringScan &expected, size_t pipeSize)
+{
+    Blocks blocks;
+    MakeBlocks(run.dests, run.controls, blocks);
+    const Slots slots = MakeSlots(run.dests, blocks);
+    const long before = pipeSize != 0 ? 0 : std::ftell(file);
+    kxfuzz::FailCall(run.failingCall);
+    const int result = variadic ? fscanf_s(file, run.formatBlock, KX_SLOTS(slots))
+                                : CallVfscanfS(file, run.formatBlock, KX_SLOTS(slots));
+    kxfuzz::FailCall(-1);
+    if (result != (expected.result < 0 ? -1 : expected.result)) {
+        std::fprintf(stderr, "stream result %d, string result %d\n", result, expected.result);
+        Fail("the stream scan gives another result", run.format, 0);
+    }
+    for (size_t i = 0; i < run.dests.size(); ++i) {
+        const Block &s = expected.blocks.blocks[i];
+        const Block &f = blocks.blocks[i];
+        if (s.bytes != 0 && std::memcmp(s.data, f.data, s.bytes) != 0) {
+            Fail("the stream scan stores other bytes", run.format, i);
+        }
+    }
+    long position = std::ftell(file);
+    if (pipeSize != 0) {
+        position = static_cast<long>(pipeSize);
+        while (std::fgetc(file) != EOF) {
+            --position;
+        }
+    }
+    const auto wanted = static_cast<long>(expected.start + expected.consumed);
+    if (position != wanted && !(expected.untouched && position == before)) {
+        std::fprintf(stderr, "stream left at %ld, string scan consumed up to %ld\n", position, wanted);
+        Fail("the stream is not left after what was consumed", run.format, 0);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -639,18 +727,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool mark = input.size() >= 3 && std::memcmp(input.data(), "\xEF\xBB\xBF", 3) == 0;
     const size_t skipped = viaStream && !viaStdin && !viaPipe && mark ? 3 : 0;
 
-    Blocks blocks;
-    MakeBlocks(dests, controls, blocks);
-    const Slots slots = MakeSlots(dests, blocks);
-    SecScanStream stream = {};
-    stream.kind = SCAN_KIND_STRING;
-    stream.remaining = static_cast<int>(input.size() - skipped);
-    stream.cursor = inputBlock + skipped;
-    stream.block = inputBlock + skipped;
-    kxfuzz::FailCall(failingCall);
-    const int result = ScanString(&stream, formatBlock, KX_SLOTS(slots));
-    kxfuzz::FailCall(-1);
-    CheckScan(result, dests, blocks, format);
+    const ScanRun run = {format, formatBlock, dests, controls, failingCall};
+    const StringScan first = ScanStringAt(run, inputBlock, skipped, input.size());
 
     if (viaStream && !input.empty()) {
         PipeSource pipe = {inputBlock, input.size(), 0};
@@ -658,49 +736,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                      : viaDescriptor ? OpenDescriptorFile(inputBlock, input.size())
                                      : fmemopen(inputBlock, input.size(), "r");
         if (file != nullptr) {
-            Blocks fileBlocks;
-            MakeBlocks(dests, controls, fileBlocks);
-            const Slots fileSlots = MakeSlots(dests, fileBlocks);
             FILE *const savedStdin = stdin;
             if (viaStdin) {
                 stdin = file;
             }
-            kxfuzz::FailCall(failingCall);
-            const int fileResult = (options & 32) != 0 ? fscanf_s(file, formatBlock, KX_SLOTS(fileSlots))
-                                                       : CallVfscanfS(file, formatBlock, KX_SLOTS(fileSlots));
-            kxfuzz::FailCall(-1);
+            const bool variadic = (options & 32) != 0;
+            CompareFileScan(run, file, variadic, first, viaPipe ? input.size() : 0);
             stdin = savedStdin;
-            if (fileResult != (result < 0 ? -1 : result)) {
-                std::fprintf(stderr, "stream result %d, string result %d\n", fileResult, result);
-                Fail("the stream scan gives another result", format, 0);
-            }
-            for (size_t i = 0; i < dests.size(); ++i) {
-                const Block &s = blocks.blocks[i];
-                const Block &f = fileBlocks.blocks[i];
-                if (s.bytes != 0 && std::memcmp(s.data, f.data, s.bytes) != 0) {
-                    Fail("the stream scan stores other bytes", format, i);
-                }
-            }
-            // The string source's cursor stands just after what was
-            // consumed, or at most one step past its end after end of input.
-            size_t consumed = static_cast<size_t>(stream.cursor - (inputBlock + skipped));
-            if (consumed > input.size() - skipped) {
-                consumed = input.size() - skipped;
-            }
-            // A scan that reads nothing reads no block either, and then no
-            // mark is dropped.
-            const bool untouched = stream.remaining == static_cast<int>(input.size() - skipped) && consumed == 0;
-            long position = std::ftell(file);
-            if (viaPipe) {
-                // What is left to read tells where the scan left the pipe.
-                position = static_cast<long>(input.size());
-                while (std::fgetc(file) != EOF) {
-                    --position;
-                }
-            }
-            if (position != static_cast<long>(consumed + skipped) && !(untouched && position == 0)) {
-                std::fprintf(stderr, "stream left at %ld, string scan consumed %zu\n", position, consumed + skipped);
-                Fail("the stream is not left after what was consumed", format, 0);
+            // A file scanned again goes on where the first scan left it.
+            const long position = std::ftell(file);
+            if (viaDescriptor && position > 0 && static_cast<size_t>(position) < input.size()) {
+                const StringScan second = ScanStringAt(run, inputBlock, static_cast<size_t>(position), input.size());
+                CompareFileScan(run, file, variadic, second, 0);
             }
             std::fclose(file);
         }
