@@ -39,9 +39,9 @@ inline constexpr uint32_t SEC_MARKS_64_BIT_VALUE =
 
 // Largest text of one conversion.  The conversion buffer that holds it
 // (integer digits ending just before its last byte, a single character, or
-// a floating-point result) has one byte more.  It lives beside the record
-// rather than in it: the record's fields can then stay in registers, since
-// no pointer into the record is ever formed.
+// a floating-point result) has one byte more.  It lives apart from the
+// record, in the out-of-line paths that use it: the record's fields can
+// then stay in registers, since no pointer into the record is ever formed.
 inline constexpr int SEC_CONVERSION_TEXT_MAX = 512;
 inline constexpr int SEC_CONVERSION_BUFFER_SIZE = SEC_CONVERSION_TEXT_MAX + 1;
 

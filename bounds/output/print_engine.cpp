@@ -3,14 +3,17 @@
 // directive record, then renders it and writes it in its field
 // (print_field.h).
 //
-// The conversion buffer is never cleared.  No path reads a byte of it that
-// the same conversion did not write first: integer digits and their zeros
-// are written before the text that points at them is put, a character is
-// stored before its one byte (or one wide character) is read, and a
-// floating-point result is read only up to the length that the formatter
-// returned for the bytes it wrote.  A clear would cost every call stores
-// that nothing ever reads; the output tests run clean under a checker of
-// uninitialised reads to keep it so.
+// The conversion buffer is never cleared.  It lives only in the paths that
+// use it, out of line (a field cut by the room, the general conversions, a
+// floating-point result not written in place): the walk itself then keeps
+// no array, and needs no stack guard, on every call.  No path reads a byte
+// of it that the same conversion did not write first: integer digits and
+// their zeros are written before the text that points at them is put, a
+// character is stored before its one byte (or one wide character) is read,
+// and a floating-point result is read only up to the length that the
+// formatter returned for the bytes it wrote.  A clear would cost every use
+// stores that nothing ever reads; the output tests run clean under a
+// checker of uninitialised reads to keep it so.
 #include <stdarg.h>
 #include <stddef.h>
 #include <string.h>
@@ -198,12 +201,16 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
 }
 
 // Every conversion but the fast path's and the floating-point ones, out of
-// line.  It is handed the decoded fields one by one, not the walk's
-// directive record: that record then never has its address taken and stays
-// in registers, and no copy of it is made.
-[[gnu::noinline]] void SecConvertGeneral(SecPrintOutput *out, uint32_t flags, int width, int precision, char letter,
-                                         char *buffer, va_list *ap)
+// line, with a conversion buffer of its own.  It is handed the decoded
+// fields one by one, not the walk's directive record, and the output
+// record by value, which it returns: neither of the walk's records then
+// has its address taken, and both stay in registers.
+[[gnu::noinline]] SecPrintOutput SecConvertGeneral(SecPrintOutput record, uint32_t flags, int width, int precision,
+                                                   char letter, va_list *ap)
 {
+    // Not cleared: see the opening comment.
+    alignas(wchar_t) char buffer[SEC_CONVERSION_BUFFER_SIZE];
+    SecPrintOutput *const out = &record;
     SecPrintDirective directive = {};
     directive.flags = flags;
     directive.width = width;
@@ -222,32 +229,31 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
         SecIntegerText number;
         if (SecRenderInteger(d, letter, ap, &number)) {
             const SecPrefix prefix = {d->prefix[0], d->prefix[1], d->prefixLength};
-            SecWriteIntegerField(out, d->flags, d->width, prefix, number, d->radix, d->digits, buffer);
-            return;
+            SecWriteIntegerField(out, d->flags, d->width, prefix, number, d->radix, d->digits);
+            return record;
         }
         break;
     }
     }
     SecWriteField(out, d);
+    return record;
 }
 
 // The one place a conversion letter is dispatched: the fast path when the
 // directive is one of its kind, else the floating-point conversions, else
-// the general ones.  The last two work on a copy of the output record,
-// which keeps the walk's record out of memory.
-[[gnu::always_inline]] inline void SecConvertDirective(SecPrintOutput *out, const SecPrintDirective *d, char *buffer,
-                                                       char letter, va_list *ap)
+// the general ones.  The last two take the output record by value and hand
+// it back, which keeps the walk's record out of memory.
+[[gnu::always_inline]] inline void SecConvertDirective(SecPrintOutput *out, const SecPrintDirective *d, char letter,
+                                                       va_list *ap)
 {
-    if (SecConvertPlain(out, d, buffer, letter, ap)) {
+    if (SecConvertPlain(out, d, letter, ap)) {
         return;
     }
-    SecPrintOutput shared = *out;
     if (SecIsFloatConversion(letter)) {
-        SecRenderFloat(&shared, d->flags, d->width, d->precision, buffer, letter, ap);
+        *out = SecRenderFloat(*out, d->flags, d->width, d->precision, letter, ap);
     } else {
-        SecConvertGeneral(&shared, d->flags, d->width, d->precision, letter, buffer, ap);
+        *out = SecConvertGeneral(*out, d->flags, d->width, d->precision, letter, ap);
     }
-    *out = shared;
 }
 
 // Decodes the directive whose '%' is at *at and carries out the action of
@@ -256,7 +262,7 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
 // state, the ordinary state ("%%" and a dropped 'I' directive), or the
 // invalid state, which ends the call.
 [[gnu::always_inline]] inline size_t SecWalkDirective(SecPrintOutput *out, SecPrintDirective *d,
-                                                      const unsigned char **at, char *buffer, va_list *ap)
+                                                      const unsigned char **at, va_list *ap)
 {
     SecBeginDirective(d);
     size_t state = SEC_STATE_PERCENT;
@@ -294,7 +300,7 @@ constexpr int SEC_DIGITS_BOUND = 21474836;
             }
             break;
         case SEC_STATE_CONVERSION:
-            SecConvertDirective(out, d, buffer, static_cast<char>(*p), ap);
+            SecConvertDirective(out, d, static_cast<char>(*p), ap);
             *at = p + 1;
             return SEC_STATE_CONVERSION;
         case SEC_STATE_ORDINARY: // the second '%' of "%%"
@@ -316,8 +322,6 @@ int SecFormatList(char *dest, size_t size, const char *format, va_list *ap)
 {
     SecPrintOutput out = {dest, static_cast<int>(size)};
     SecPrintDirective d = {};
-    // Not cleared: see the opening comment.
-    alignas(wchar_t) char buffer[SEC_CONVERSION_BUFFER_SIZE];
     d.radix = 10;
     d.digits = kSecDigitsUpper;
 
@@ -334,7 +338,7 @@ int SecFormatList(char *dest, size_t size, const char *format, va_list *ap)
                 break;
             }
         }
-        if (SecWalkDirective(&out, &d, &p, buffer, ap) == SEC_STATE_INVALID) {
+        if (SecWalkDirective(&out, &d, &p, ap) == SEC_STATE_INVALID) {
             SecMarkOutputInvalid(&out);
             break;
         }

@@ -109,6 +109,14 @@ inline constexpr int SEC_MULTIBYTE_SCRATCH = 17;
     }
 }
 
+// A field of one byte, padded with spaces only: %c drops the zero mark.
+[[gnu::always_inline]] inline void SecWriteByteField(SecPrintOutput *out, uint32_t flags, int width, char byte)
+{
+    const int fill = width > 1 ? width - 1 : 0;
+    SecWriteFieldParts(out, flags & ~SEC_MARK_ZERO, fill, SecPrefix{},
+                       [byte](SecPrintOutput *o) { SecPutByte(o, byte); });
+}
+
 // A field of narrow text through the puts, padded with spaces only: the
 // character and string conversions drop the zero mark.
 [[gnu::always_inline]] inline void SecWriteTextField(SecPrintOutput *out, uint32_t flags, int width, const char *text,
@@ -130,14 +138,30 @@ inline constexpr int SEC_MULTIBYTE_SCRATCH = 17;
     SecWriteFieldParts(out, flags & SEC_MARK_LEFT, fill, SecPrefix{}, [](SecPrintOutput *) {});
 }
 
+// An integer field that does not fit the room whole: its text is rendered
+// into a conversion buffer of its own and cut by the puts.  Out of line,
+// with the record by value, so that the walk keeps no buffer and its
+// record stays in registers.
+[[gnu::noinline]] inline SecPrintOutput SecPutIntegerCut(SecPrintOutput record, uint32_t flags, int fill,
+                                                         SecPrefix prefix, SecIntegerText number, int radix,
+                                                         const char *digits)
+{
+    char buffer[SEC_CONVERSION_BUFFER_SIZE];
+    const char *text = SecRenderIntegerInBuffer(buffer, number, radix, digits);
+    const int textLength = number.zeros + number.digitCount;
+    SecWriteFieldParts(&record, flags, fill, prefix, [text, textLength](SecPrintOutput *o) {
+        SecPutText(o, text, static_cast<size_t>(textLength));
+    });
+    return record;
+}
+
 // An integer field: `number.zeros` '0' characters and the digits are its
 // text.  One that fits the room whole is written in place, its digits
-// produced straight into the destination; one that does not is rendered
-// into the conversion buffer and cut by the puts.  The bytes are the same
-// either way.
+// produced straight into the destination; one that does not is cut by the
+// puts (SecPutIntegerCut).  The bytes are the same either way.
 [[gnu::always_inline]] inline void SecWriteIntegerField(SecPrintOutput *out, uint32_t flags, int width,
                                                         SecPrefix prefix, SecIntegerText number, int radix,
-                                                        const char *digits, char *buffer)
+                                                        const char *digits)
 {
     // The text is at most 512 characters, so nothing below overflows.
     const int textLength = number.zeros + number.digitCount;
@@ -159,10 +183,7 @@ inline constexpr int SEC_MULTIBYTE_SCRATCH = 17;
         out->cursor = cursor.at;
         return;
     }
-    const char *text = SecRenderIntegerInBuffer(buffer, number, radix, digits);
-    SecWriteFieldParts(out, flags, fill, prefix, [text, textLength](SecPrintOutput *o) {
-        SecPutText(o, text, static_cast<size_t>(textLength));
-    });
+    *out = SecPutIntegerCut(*out, flags, fill, prefix, number, radix, digits);
 }
 
 // The field of the general conversions, from the directive record.

@@ -107,8 +107,10 @@ template <typename Value>
 // place.
 template <typename Value>
 [[gnu::noinline]] SecPrintOutput SecRenderFloatApart(SecPrintOutput out, int needed, uint32_t flags, char letter,
-                                                     int width, int precision, char *buffer, Value value)
+                                                     int width, int precision, Value value)
 {
+    // Not cleared: only the bytes that the formatter wrote are read.
+    char buffer[SEC_CONVERSION_BUFFER_SIZE];
     char *result = buffer;
     char *heapResult = nullptr;
     if (needed > SEC_CONVERSION_TEXT_MAX) {
@@ -135,7 +137,7 @@ template <typename Value>
 // all the same, so the directives after it read their own arguments.
 template <typename Value, int PrecisionMax, int Reserve>
 [[gnu::always_inline]] inline SecPrintOutput SecRenderFloatValue(SecPrintOutput out, uint32_t flags, int width,
-                                                                 int precision, char *buffer, char letter, Value value)
+                                                                 int precision, char letter, Value value)
 {
     if (precision > PrecisionMax) {
         return out;
@@ -155,7 +157,7 @@ template <typename Value, int PrecisionMax, int Reserve>
     // terminator takes.  The reserve holds every result of its precision,
     // so nothing past the result is written there.
     if (__builtin_expect(out.room < needed, 0)) {
-        return SecRenderFloatApart(out, needed, flags, letter, width, precision, buffer, value);
+        return SecRenderFloatApart(out, needed, flags, letter, width, precision, value);
     }
     const char *directive = SecPlainFloatDirective(flags, letter);
     const int length = directive != nullptr
@@ -169,17 +171,16 @@ template <typename Value, int PrecisionMax, int Reserve>
 }
 
 [[gnu::noinline]] SecPrintOutput SecRenderLongDouble(SecPrintOutput out, uint32_t flags, int width, int precision,
-                                                     char *buffer, char letter, va_list *ap)
+                                                     char letter, va_list *ap)
 {
     const long double value = va_arg(*ap, long double);
     return SecRenderFloatValue<long double, SEC_LONG_DOUBLE_PRECISION_MAX, SEC_LONG_DOUBLE_RESERVE>(
-        out, flags, width, precision, buffer, letter, value);
+        out, flags, width, precision, letter, value);
 }
 
 } // namespace
 
-void SecRenderFloat(SecPrintOutput *out, uint32_t flags, int width, int precision, char *buffer, char letter,
-                    va_list *ap)
+SecPrintOutput SecRenderFloat(SecPrintOutput out, uint32_t flags, int width, int precision, char letter, va_list *ap)
 {
     if ((letter == 'g' || letter == 'G') && precision == 0) {
         precision = 1;
@@ -189,10 +190,9 @@ void SecRenderFloat(SecPrintOutput *out, uint32_t flags, int width, int precisio
     }
     // Long doubles apart: their value travels on the x87 stack.
     if (flags & SEC_MARK_LONG_DOUBLE) {
-        *out = SecRenderLongDouble(*out, flags, width, precision, buffer, letter, ap);
-        return;
+        return SecRenderLongDouble(out, flags, width, precision, letter, ap);
     }
     const double value = va_arg(*ap, double);
-    *out = SecRenderFloatValue<double, SEC_DOUBLE_PRECISION_MAX, SEC_DOUBLE_RESERVE>(*out, flags, width, precision,
-                                                                                     buffer, letter, value);
+    return SecRenderFloatValue<double, SEC_DOUBLE_PRECISION_MAX, SEC_DOUBLE_RESERVE>(out, flags, width, precision,
+                                                                                     letter, value);
 }

@@ -24,10 +24,10 @@ int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, int widt
 }
 
 // Takes the value (and nothing else: '*' arguments are already taken) and
-// writes its text, using `buffer`, the conversion buffer, for results that
-// fit it.  A precision past its bound or working storage that cannot be
-// had writes nothing, without failing the call.
-void SecRenderFloat(SecPrintOutput *out, uint32_t flags, int width, int precision, char *buffer, char letter,
-                    va_list *ap);
+// writes its text; returns the output record after it.  The record goes in
+// and out by value, so the caller's copy need not live in memory.  A
+// precision past its bound or working storage that cannot be had writes
+// nothing, without failing the call.
+SecPrintOutput SecRenderFloat(SecPrintOutput out, uint32_t flags, int width, int precision, char letter, va_list *ap);
 
 #endif

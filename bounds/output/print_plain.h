@@ -33,7 +33,7 @@ inline constexpr uint32_t SEC_MARKS_NOT_PLAIN = SEC_MARK_SIGN | SEC_MARK_SPACE |
 
 // d and i.  An int apart: its magnitude is known to fit 32 bits, which
 // spares the digits the test for a wide value.
-[[gnu::always_inline]] inline void SecConvertPlainSigned(SecPrintOutput *out, uint32_t flags, int width, char *buffer,
+[[gnu::always_inline]] inline void SecConvertPlainSigned(SecPrintOutput *out, uint32_t flags, int width,
                                                          va_list *ap)
 {
     if ((flags & SEC_MARKS_64_BIT_VALUE) == 0) {
@@ -41,18 +41,18 @@ inline constexpr uint32_t SEC_MARKS_NOT_PLAIN = SEC_MARK_SIGN | SEC_MARK_SPACE |
         const bool negative = value < 0;
         const uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
         const SecPrefix sign = {'-', 0, negative ? 1 : 0};
-        SecWriteIntegerField(out, flags, width, sign, SecPlainNumber(magnitude, 10), 10, kSecDigitsLower, buffer);
+        SecWriteIntegerField(out, flags, width, sign, SecPlainNumber(magnitude, 10), 10, kSecDigitsLower);
         return;
     }
     const int64_t value = va_arg(*ap, int64_t);
     const bool negative = value < 0;
     const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     const SecPrefix sign = {'-', 0, negative ? 1 : 0};
-    SecWriteIntegerField(out, flags, width, sign, SecPlainNumber(magnitude, 10), 10, kSecDigitsLower, buffer);
+    SecWriteIntegerField(out, flags, width, sign, SecPlainNumber(magnitude, 10), 10, kSecDigitsLower);
 }
 
-[[gnu::always_inline]] inline bool SecConvertPlain(SecPrintOutput *out, const SecPrintDirective *d, char *buffer,
-                                                   char letter, va_list *ap)
+[[gnu::always_inline]] inline bool SecConvertPlain(SecPrintOutput *out, const SecPrintDirective *d, char letter,
+                                                   va_list *ap)
 {
     const uint32_t flags = d->flags;
     // A precision is given only after a '.'.
@@ -63,7 +63,7 @@ inline constexpr uint32_t SEC_MARKS_NOT_PLAIN = SEC_MARK_SIGN | SEC_MARK_SPACE |
     // Branches rather than a jump table: each letter's test is predicted
     // on its own, and the rare 'i' is tested last.
     if (letter == 'd') {
-        SecConvertPlainSigned(out, flags, d->width, buffer, ap);
+        SecConvertPlainSigned(out, flags, d->width, ap);
         return true;
     }
     if (letter == 's') {
@@ -89,7 +89,7 @@ inline constexpr uint32_t SEC_MARKS_NOT_PLAIN = SEC_MARK_SIGN | SEC_MARK_SPACE |
         const uint64_t value = wideValue ? va_arg(*ap, uint64_t) : va_arg(*ap, unsigned int);
         const int radix = letter == 'u' ? 10 : letter == 'o' ? 8 : 16;
         const char *digits = letter == 'X' ? kSecDigitsUpper : kSecDigitsLower;
-        SecWriteIntegerField(out, flags, d->width, SecPrefix{}, SecPlainNumber(value, radix), radix, digits, buffer);
+        SecWriteIntegerField(out, flags, d->width, SecPrefix{}, SecPlainNumber(value, radix), radix, digits);
         return true;
     }
     if (letter == 'p') {
@@ -98,17 +98,16 @@ inline constexpr uint32_t SEC_MARKS_NOT_PLAIN = SEC_MARK_SIGN | SEC_MARK_SPACE |
             SecWriteTextField(out, flags, d->width, "(nil)", 5);
         } else {
             SecWriteIntegerField(out, flags, d->width, SecPrefix{'0', 'x', 2}, SecPlainNumber(value, 16), 16,
-                                 kSecDigitsLower, buffer);
+                                 kSecDigitsLower);
         }
         return true;
     }
     if (letter == 'c' && (flags & SEC_MARK_LONG) == 0) {
-        buffer[0] = static_cast<char>(va_arg(*ap, int));
-        SecWriteTextField(out, flags, d->width, buffer, 1);
+        SecWriteByteField(out, flags, d->width, static_cast<char>(va_arg(*ap, int)));
         return true;
     }
     if (letter == 'i') {
-        SecConvertPlainSigned(out, flags, d->width, buffer, ap);
+        SecConvertPlainSigned(out, flags, d->width, ap);
         return true;
     }
     return false;
