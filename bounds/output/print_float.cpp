@@ -1,7 +1,15 @@
+// The C library's short formatter of one double, where it has one.
+#if defined(__GLIBC__) && !defined(__STDC_WANT_IEC_60559_BFP_EXT__)
+#define __STDC_WANT_IEC_60559_BFP_EXT__ 1
+#endif
+
 #include "print_float.h"
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+
+#include "print_field.h"
 
 namespace {
 
@@ -133,6 +141,16 @@ template <typename Value>
     return out;
 }
 
+// Bytes reserved for a result and its terminator.  A field at least as wide
+// as the reserve fills all of it, and the terminator needs one byte more: a
+// width equal to the reserve needs the raise as much as a wider one.  The
+// width is at most 214748369, so this stays well inside 32 bits.
+constexpr int SecNeededSize(int precision, int reserve, int width)
+{
+    const int needed = precision + reserve;
+    return width >= needed ? width + 2 : needed;
+}
+
 // The value is taken by the caller first: a skipped conversion consumes it
 // all the same, so the directives after it read their own arguments.
 template <typename Value, int PrecisionMax, int Reserve>
@@ -142,14 +160,7 @@ template <typename Value, int PrecisionMax, int Reserve>
     if (precision > PrecisionMax) {
         return out;
     }
-    int needed = precision + Reserve;
-    // A field at least as wide as the reserve fills all of it, and the
-    // terminator needs one byte more: a width equal to the reserve needs the
-    // raise as much as a wider one.  The width is at most 214748369, so
-    // this stays well inside 32 bits.
-    if (width >= needed) {
-        needed = width + 2;
-    }
+    const int needed = SecNeededSize(precision, Reserve, width);
     // With room for the whole reserve the formatter writes straight into
     // the destination: the result is then in place, with no copy to wait
     // on the formatter's byte stores, and no block for a long one.  Its
@@ -169,6 +180,73 @@ template <typename Value, int PrecisionMax, int Reserve>
     }
     return out;
 }
+
+#if defined(__GLIBC__)
+// '%', '.', the nine digits of the largest precision, the letter and the
+// terminator.
+constexpr int SEC_PRECISION_DIRECTIVE_MAX = 13;
+
+// The directive of the short formatter: precision and letter only, which is
+// all its grammar has.
+void SecBuildPrecisionDirective(char *to, int precision, char letter)
+{
+    to[0] = '%';
+    to[1] = '.';
+    if (precision < 10) {
+        to[2] = static_cast<char>('0' + precision);
+        to[3] = letter;
+        to[4] = '\0';
+        return;
+    }
+    char digits[10];
+    int count = 0;
+    for (int rest = precision; rest > 0; rest /= 10) {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+    }
+    char *next = to + 2;
+    while (count > 0) {
+        *next++ = digits[--count];
+    }
+    *next++ = letter;
+    *next = '\0';
+}
+
+// A double with no flag but '-' and room for its whole reserve: the short
+// formatter, which skips the format parse of the full one and shares its
+// digit conversion, writes the text in place, and the field writer pads it
+// to the width.  Answers false, having done nothing, for any other field.
+[[gnu::always_inline]] inline bool SecRenderDoubleShort(SecPrintOutput *out, uint32_t flags, int width,
+                                                        int precision, char letter, double value)
+{
+    constexpr uint32_t kFlagMarks = SEC_MARK_SIGN | SEC_MARK_SPACE | SEC_MARK_ALTERNATE | SEC_MARK_ZERO;
+    if ((flags & kFlagMarks) != 0 || precision > SEC_DOUBLE_PRECISION_MAX) {
+        return false;
+    }
+    const int needed = SecNeededSize(precision, SEC_DOUBLE_RESERVE, width);
+    if (__builtin_expect(out->room < needed, 0)) {
+        return false;
+    }
+    char directive[SEC_PRECISION_DIRECTIVE_MAX];
+    SecBuildPrecisionDirective(directive, precision, letter);
+    const int length = strfromd(out->cursor, static_cast<size_t>(needed), directive, value);
+    if (length <= 0 || length >= needed) {
+        return true;
+    }
+    // Text and padding together stay below the needed size, which the room
+    // holds.
+    const int fill = width - length;
+    if (fill > 0 && (flags & SEC_MARK_LEFT) == 0) {
+        memmove(out->cursor + fill, out->cursor, static_cast<size_t>(length));
+    }
+    SecFieldCursor field{out->cursor};
+    SecWriteFieldParts(&field, flags & SEC_MARK_LEFT, fill, SecPrefix{},
+                       [length](SecFieldCursor *text) { text->at += length; });
+    const int written = static_cast<int>(field.at - out->cursor);
+    out->cursor += written;
+    out->room -= written;
+    return true;
+}
+#endif
 
 [[gnu::noinline]] SecPrintOutput SecRenderLongDouble(SecPrintOutput out, uint32_t flags, int width, int precision,
                                                      char letter, va_list *ap)
@@ -193,6 +271,11 @@ SecPrintOutput SecRenderFloat(SecPrintOutput out, uint32_t flags, int width, int
         return SecRenderLongDouble(out, flags, width, precision, letter, ap);
     }
     const double value = va_arg(*ap, double);
+#if defined(__GLIBC__)
+    if (SecRenderDoubleShort(&out, flags, width, precision, letter, value)) {
+        return out;
+    }
+#endif
     return SecRenderFloatValue<double, SEC_DOUBLE_PRECISION_MAX, SEC_DOUBLE_RESERVE>(out, flags, width, precision,
                                                                                      letter, value);
 }

@@ -1,5 +1,8 @@
 // Floating-point conversions (e E f F g G), whose text the C library's
 // formatter makes; the engine writes it as one put, without its fill stage.
+// A double with no flag but '-' may instead go through the C library's
+// short formatter of one value, where there is one, and the field writer
+// then pads its text to the width.
 #ifndef KX_BOUNDS_OUTPUT_PRINT_FLOAT_H
 #define KX_BOUNDS_OUTPUT_PRINT_FLOAT_H
 

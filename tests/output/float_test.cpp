@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -123,6 +124,60 @@ TEST(FloatConversion, LongResultsAgreeWithTheFormatter)
                                                  static_cast<double>(c.value));
         EXPECT_EQ(result, static_cast<int>(expected.size())) << c.format;
         EXPECT_EQ(std::string(out.data()), expected) << c.format;
+    }
+}
+
+// Doubles with no flag but '-', into a destination with room for their
+// whole reserve, where the C library may take a shorter path than its full
+// formatter: every letter, the values without digits, the extremes, ties,
+// precisions 0 and long, and widths narrower and wider than the text, from
+// digits and from '*' (negative ones included), against the C library's
+// own text.  The same again with a comma as decimal point, where that
+// locale is installed.
+TEST(FloatConversion, PlainDoublesAgreeWithTheFormatter)
+{
+    const double values[] = {3.14159, 1234567.891, -0.0, 0.0, HUGE_VAL, -HUGE_VAL, NAN, -NAN, DBL_MAX, -DBL_MAX,
+                             DBL_MIN, DBL_TRUE_MIN, 0.125, 2.5, -9.9999e-5};
+    const char *const formats[] = {
+        "%e",     "%E",     "%f",     "%F",      "%g",       "%G",         "%.0e",    "%.0f",
+        "%.0g",   "%.3lf",  "%.17g",  "%.9E",    "%.10f",    "%.400f",     "%.1100G", "%12.3f|",
+        "%-12.3e|", "%3.1f", "%.3f|%s", "%600.2g|", "%-600.2F|",
+    };
+    struct Stars {
+        int width;
+        int precision;
+    };
+    const Stars stars[] = {{15, 4}, {-15, 4}, {15, -1}, {0, 0}, {2, 400}};
+    auto checkAll = [&] {
+        for (const double value : values) {
+            for (const char *format : formats) {
+                const int length = std::snprintf(nullptr, 0, format, value, "x");
+                std::string expected(static_cast<std::size_t>(length) + 1, '\0');
+                std::snprintf(expected.data(), expected.size(), format, value, "x");
+                expected.pop_back();
+                CheckPrintCall(format, 4096, length, expected, true, [&](char *dest, std::size_t size) {
+                    return snprintf_s(dest, size, size - 1, format, value, "x");
+                });
+            }
+            for (const Stars &s : stars) {
+                for (const char *format : {"%*.*g|", "%*.*F|", "%*.*e|"}) {
+                    const int length = std::snprintf(nullptr, 0, format, s.width, s.precision, value);
+                    std::string expected(static_cast<std::size_t>(length) + 1, '\0');
+                    std::snprintf(expected.data(), expected.size(), format, s.width, s.precision, value);
+                    expected.pop_back();
+                    CheckPrintCall(format, 4096, length, expected, true, [&](char *dest, std::size_t size) {
+                        return snprintf_s(dest, size, size - 1, format, s.width, s.precision, value);
+                    });
+                }
+            }
+        }
+    };
+    checkAll();
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) {
+        ASSERT_EQ(Reference("%.1f", 2.5), "2,5");
+        checkAll();
+        std::setlocale(LC_NUMERIC, saved.c_str());
     }
 }
 
