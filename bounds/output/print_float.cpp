@@ -110,6 +110,18 @@ template <typename Value>
     return SecFormatFloat(result, static_cast<size_t>(needed), built, width, precision, value);
 }
 
+// Where a result of `needed` bytes is made: the conversion buffer, or a
+// block of its own for a longer one, stored in *heapResult for the caller to
+// free; null when that block cannot be had.
+char *SecResultSpace(char *buffer, int needed, char **heapResult)
+{
+    if (needed <= SEC_CONVERSION_TEXT_MAX) {
+        return buffer;
+    }
+    *heapResult = static_cast<char *>(malloc(static_cast<size_t>(needed)));
+    return *heapResult;
+}
+
 // A result that goes to the conversion buffer or to a block of its own, and
 // is put from there; apart from the common case of a result written in
 // place.
@@ -119,14 +131,10 @@ template <typename Value>
 {
     // Not cleared: only the bytes that the formatter wrote are read.
     char buffer[SEC_CONVERSION_BUFFER_SIZE];
-    char *result = buffer;
     char *heapResult = nullptr;
-    if (needed > SEC_CONVERSION_TEXT_MAX) {
-        heapResult = static_cast<char *>(malloc(static_cast<size_t>(needed)));
-        if (heapResult == nullptr) {
-            return out;
-        }
-        result = heapResult;
+    char *result = SecResultSpace(buffer, needed, &heapResult);
+    if (result == nullptr) {
+        return out;
     }
     const char *directive = SecPlainFloatDirective(flags, letter);
     const int length = directive != nullptr
@@ -211,10 +219,36 @@ void SecBuildPrecisionDirective(char *to, int precision, char letter)
     *next = '\0';
 }
 
-// A double with no flag but '-' and room for its whole reserve: the short
-// formatter, which skips the format parse of the full one and shares its
-// digit conversion, writes the text in place, and the field writer pads it
-// to the width.  Answers false, having done nothing, for any other field.
+// The short formatter's text without room for its whole field: made in the
+// conversion buffer or a block of its own, which need hold the text only,
+// and put with its padding through the record, which cuts the field where
+// the room ends.
+[[gnu::noinline]] SecPrintOutput SecRenderDoubleShortApart(SecPrintOutput out, uint32_t flags, int width,
+                                                           int precision, char letter, double value)
+{
+    const int needed = precision + SEC_DOUBLE_RESERVE;
+    char buffer[SEC_CONVERSION_BUFFER_SIZE];
+    char *heapResult = nullptr;
+    char *result = SecResultSpace(buffer, needed, &heapResult);
+    if (result == nullptr) {
+        return out;
+    }
+    char directive[SEC_PRECISION_DIRECTIVE_MAX];
+    SecBuildPrecisionDirective(directive, precision, letter);
+    const int length = strfromd(result, static_cast<size_t>(needed), directive, value);
+    if (length > 0 && length < needed) {
+        SecWriteFieldParts(&out, flags & SEC_MARK_LEFT, width - length, SecPrefix{},
+                           [result, length](SecPrintOutput *o) { SecPutText(o, result, static_cast<size_t>(length)); });
+    }
+    free(heapResult);
+    return out;
+}
+
+// A double with no flag but '-': the short formatter, which skips the format
+// parse of the full one and shares its digit conversion, makes the text,
+// and the field writer pads it to the width.  With room for the whole
+// reserve the text is made in place.  Answers false, having done nothing,
+// for any other field.
 [[gnu::always_inline]] inline bool SecRenderDoubleShort(SecPrintOutput *out, uint32_t flags, int width,
                                                         int precision, char letter, double value)
 {
@@ -224,7 +258,8 @@ void SecBuildPrecisionDirective(char *to, int precision, char letter)
     }
     const int needed = SecNeededSize(precision, SEC_DOUBLE_RESERVE, width);
     if (__builtin_expect(out->room < needed, 0)) {
-        return false;
+        *out = SecRenderDoubleShortApart(*out, flags, width, precision, letter, value);
+        return true;
     }
     char directive[SEC_PRECISION_DIRECTIVE_MAX];
     SecBuildPrecisionDirective(directive, precision, letter);
