@@ -281,11 +281,12 @@ typedef struct SecScanStream {
     int remaining;    /* bytes left in the string or the current block; it
                          keeps falling below 0 as end of input is re-read   */
     char *cursor;     /* next byte to read                                  */
-    char *block;      /* string: its first byte; file: the heap block, null
-                         before the first read and after release            */
+    char *block;      /* string: its first byte; file: the character given
+                         back last (library data, never allocated), null
+                         before the first read                              */
     FILE *file;       /* file or standard input; unused by a string source  */
     int64_t startPos; /* file: its position when the first block was read   */
-    int taken;        /* file: bytes taken from blocks minus bytes given back */
+    int taken;        /* file: characters taken minus characters given back */
 } SecScanStream;
 
 #define SCAN_KIND_STRING 0x1  /* characters come from cursor              */
