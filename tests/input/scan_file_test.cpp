@@ -9,7 +9,6 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "kxbounds.h"
+#include "list_calls.h"
 
 namespace {
 
@@ -58,24 +58,6 @@ std::string RestOf(FILE *f, size_t limit = SIZE_MAX)
         rest.push_back(static_cast<char>(c));
     }
     return rest;
-}
-
-int ScanFileList(FILE *f, const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const int result = vfscanf_s(f, format, args);
-    va_end(args);
-    return result;
-}
-
-int ScanStdinList(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const int result = vscanf_s(format, args);
-    va_end(args);
-    return result;
 }
 
 // ------------------------------------------------------ position after a scan
@@ -137,7 +119,7 @@ TEST(ScanFile, ListFormBehavesAsVariadic)
 {
     TempFile file("  -31 rest");
     int value = kUntouched;
-    EXPECT_EQ(ScanFileList(file.get(), "%d", &value), 1);
+    EXPECT_EQ(CallVfscanfS(file.get(), "%d", &value), 1);
     EXPECT_EQ(value, -31);
     EXPECT_EQ(RestOf(file.get()), " rest");
 }
@@ -148,12 +130,12 @@ TEST(ScanFile, NullArgumentsReadNothing)
     int value = kUntouched;
     EXPECT_EQ(fscanf_s(nullptr, "%d", &value), -1);
     EXPECT_EQ(fscanf_s(file.get(), nullptr, &value), -1);
-    EXPECT_EQ(ScanFileList(nullptr, "%d", &value), -1);
-    EXPECT_EQ(ScanStdinList(nullptr, &value), -1);
+    EXPECT_EQ(CallVfscanfS(nullptr, "%d", &value), -1);
+    EXPECT_EQ(CallVscanfS(nullptr, &value), -1);
     // No standard input at all.
     FILE *const saved = stdin;
     stdin = nullptr;
-    const int withoutStdin = ScanStdinList("%d", &value);
+    const int withoutStdin = CallVscanfS("%d", &value);
     stdin = saved;
     EXPECT_EQ(withoutStdin, -1);
     EXPECT_EQ(value, kUntouched);
@@ -539,18 +521,18 @@ using StdinScan = int (*)(const StdinCase &row, StdinReport &report);
 int ScanWithVscanf(const StdinCase &row, StdinReport &report)
 {
     if (row.shape == Shape::kWordCount) {
-        return ScanStdinList(row.format, report.word, static_cast<unsigned>(sizeof report.word), &report.count);
+        return CallVscanfS(row.format, report.word, static_cast<unsigned>(sizeof report.word), &report.count);
     }
-    return ScanStdinList(row.format, &report.value, &report.count);
+    return CallVscanfS(row.format, &report.value, &report.count);
 }
 
 int ScanWithVfscanf(const StdinCase &row, StdinReport &report)
 {
     if (row.shape == Shape::kWordCount) {
-        return ScanFileList(stdin, row.format, report.word, static_cast<unsigned>(sizeof report.word),
+        return CallVfscanfS(stdin, row.format, report.word, static_cast<unsigned>(sizeof report.word),
                             &report.count);
     }
-    return ScanFileList(stdin, row.format, &report.value, &report.count);
+    return CallVfscanfS(stdin, row.format, &report.value, &report.count);
 }
 
 // Runs `scan` with `stdin` holding a stream over `row`'s source, and returns

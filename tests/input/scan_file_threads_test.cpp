@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "kxbounds.h"
+#include "list_calls.h"
 
 namespace {
 
@@ -21,15 +21,6 @@ struct Pair {
     int number;
     int partner;
 };
-
-int ScanStdin(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const int result = vscanf_s(format, args);
-    va_end(args);
-    return result;
-}
 
 // Lines "i 3i+1", i from 0.
 std::FILE *NumberedLines()
@@ -86,7 +77,7 @@ void ScanFromThreads(bool viaStdin)
                 std::this_thread::yield();
             }
             Pair p = {};
-            while ((viaStdin ? ScanStdin("%d %d", &p.number, &p.partner)
+            while ((viaStdin ? CallVscanfS("%d %d", &p.number, &p.partner)
                              : fscanf_s(file, "%d %d", &p.number, &p.partner)) == 2) {
                 mine.push_back(p);
             }
