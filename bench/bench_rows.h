@@ -3,6 +3,7 @@
 #ifndef KX_BENCH_BENCH_ROWS_H
 #define KX_BENCH_BENCH_ROWS_H
 
+#include "baseline_module.h"
 #include "bench_plan.h"
 #include "peer_library.h"
 
@@ -19,8 +20,9 @@ constexpr double kFileScanGoal = 1.00;      // fscanf_s over fscanf, per line of
 void addMemoryRows(BenchPlan &plan, const PeerLibrary &peer);
 void addStringRows(BenchPlan &plan, const PeerLibrary &peer);
 // The print rows' goals are per case, beside the cases (print_cases.h); the
-// string scans' beside theirs (scan_rows.cpp).
-void addPrintRows(BenchPlan &plan, const PeerLibrary &peer);
+// string scans' beside theirs (scan_rows.cpp).  With a baseline module, each
+// print case also sets ours against the baseline's, a ratio without a goal.
+void addPrintRows(BenchPlan &plan, const PeerLibrary &peer, const BaselineModule &baseline);
 void addScanRows(BenchPlan &plan, const PeerLibrary &peer);
 
 } // namespace kxbench

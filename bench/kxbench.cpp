@@ -9,14 +9,20 @@
 // --instructions runs it), the print and scan rows instead run once each for
 // a fixed number of calls, each writing its instruction count, and the run
 // ends with the rows' pairs of benchmarks for the script to set side by side.
+//
+// With --baseline=PATH (anywhere among the arguments), the print rows also
+// time the snprintf_s of another build of the module, PATH, beside this
+// build's (see baseline_module.h).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "baseline_module.h"
 #include "bench_plan.h"
 #include "bench_rows.h"
 #include "instruction_count.h"
@@ -37,7 +43,8 @@ char kInterleave[] = "--benchmark_enable_random_interleaving=true";
 // Counting: enough calls that a loop's start and end cost a fraction of an
 // instruction per call, few enough to stay quick under callgrind.
 constexpr benchmark::IterationCount kCountedCalls = 2000;
-char kCountedRows[] = "--benchmark_filter=^(snprintf|snprintf_s|SecInputS|sscanf|fscanf|fscanf_s)/|^call_floor";
+char kCountedRows[] =
+    "--benchmark_filter=^(snprintf|snprintf_s|baseline:snprintf_s|SecInputS|sscanf|fscanf|fscanf_s)/|^call_floor";
 
 // One line per row, tab-separated: the row, the reference's label, our
 // benchmark, the reference's and the calls that one iteration makes.
@@ -50,10 +57,37 @@ void printCountedPairs(const kxbench::BenchPlan &plan)
     std::printf("floor\t%s\n", plan.callFloor().c_str());
 }
 
+constexpr const char kBaselineFlag[] = "--baseline=";
+
+// Takes --baseline=PATH out of the arguments, which Google Benchmark would
+// refuse, and returns PATH; null when it is not given.
+const char *takeBaselinePath(int *argc, char **argv)
+{
+    const char *path = nullptr;
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strncmp(argv[i], kBaselineFlag, sizeof kBaselineFlag - 1) == 0) {
+            path = argv[i] + sizeof kBaselineFlag - 1;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    *argc = kept;
+    return path;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    kxbench::BaselineModule baseline;
+    if (const char *path = takeBaselinePath(&argc, argv)) {
+        std::string error;
+        if (!kxbench::loadBaselineModule(path, &baseline, &error)) {
+            std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+            return 1;
+        }
+    }
     const bool counting = argc > 1 && std::strcmp(argv[1], "--instructions") == 0;
     if (counting) {
         if (!kxbench::canCountInstructions()) {
@@ -89,7 +123,7 @@ int main(int argc, char **argv)
     }
     kxbench::addMemoryRows(plan, peer);
     kxbench::addStringRows(plan, peer);
-    kxbench::addPrintRows(plan, peer);
+    kxbench::addPrintRows(plan, peer, baseline);
     kxbench::addScanRows(plan, peer);
     plan.fixIterations();
 

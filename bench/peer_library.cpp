@@ -2,23 +2,14 @@
 
 #include <dlfcn.h>
 
-#include <cstring>
+#include <string>
+
+#include "loaded_function.h"
 
 namespace kxbench {
 namespace {
 
 constexpr const char *kPeerFile = "libsafec.so.3";
-
-// Converts a looked-up address to a function pointer without a cast that
-// mixes object and function pointers.
-template <typename Function>
-Function asFunction(void *address)
-{
-    Function function = nullptr;
-    static_assert(sizeof function == sizeof address);
-    std::memcpy(&function, &address, sizeof function);
-    return function;
-}
 
 // Looks `name` up in the peer; when only a checked form with extra arguments
 // exists, says so, since the standard defines no prototype for that form.

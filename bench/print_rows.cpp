@@ -52,25 +52,33 @@ const PrintValues &printValues()
     return values;
 }
 
-void addPrintRows(BenchPlan &plan, const PeerLibrary &peer)
+void addPrintRows(BenchPlan &plan, const PeerLibrary &peer, const BaselineModule &baseline)
 {
-    forEachPrintCase([&plan, &peer]<typename Case>() {
+    forEachPrintCase([&plan, &peer, &baseline]<typename Case>() {
         const std::string expected = expectedText<Case>();
         const std::string plain = printBenchName<Case>("snprintf");
         const std::string ours = printBenchName<Case>("snprintf_s");
         auto printPlain = [](PlainPrint function, char *dest, std::size_t size, const PrintValues &values) {
             return Case::print(PlainPrinter{function, dest, size}, values);
         };
+        auto printBounded = [](BoundedPrint function, char *dest, std::size_t size, const PrintValues &values) {
+            return Case::print(BoundedPrinter{function, dest, size}, values);
+        };
         plan.measure(plain, [expected, printPlain](benchmark::State &state) {
             timePrint(state, PlainPrint{std::snprintf}, expected, printPlain);
         });
-        plan.measure(ours, [expected](benchmark::State &state) {
-            timePrint(state, BoundedPrint{snprintf_s}, expected,
-                      [](BoundedPrint function, char *dest, std::size_t size, const PrintValues &values) {
-                          return Case::print(BoundedPrinter{function, dest, size}, values);
-                      });
+        plan.measure(ours, [expected, printBounded](benchmark::State &state) {
+            timePrint(state, BoundedPrint{snprintf_s}, expected, printBounded);
         });
         plan.compare({std::string("snprintf_s ") + Case::label, ours, plain, "snprintf", Case::goal, false});
+
+        if (baseline.snprintfS != nullptr) {
+            const std::string before = printBenchName<Case>("baseline:snprintf_s");
+            plan.measure(before, [expected, printBounded, function = baseline.snprintfS](benchmark::State &state) {
+                timePrint(state, function, expected, printBounded);
+            });
+            plan.compare({std::string("snprintf_s ") + Case::label, ours, before, "baseline", std::nullopt, false});
+        }
 
         if (peer.snprintfS != nullptr) {
             const std::string theirs = printBenchName<Case>("safec:snprintf_s");

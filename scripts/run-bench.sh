@@ -9,6 +9,9 @@
 # per call for ours and the C library side by side.  Counts do not move with
 # the machine's load as times do.  Further arguments still go to the program
 # (a --benchmark_filter=. counts every row).
+#
+# --baseline=PATH (anywhere, either form): the print rows also run the
+# snprintf_s of another build of the module, PATH, beside this build's.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
