@@ -15,6 +15,15 @@ target_compile_options(kx_library_flags INTERFACE
   -fno-plt)
 target_link_libraries(kx_library_flags INTERFACE kx_warnings)
 
+# The device's C library has no FILE fields to read and no short double
+# formatter; KX_PORTABLE_LIBC builds those paths (standard calls only) on
+# glibc too, so that what the device compiles is also built and tested
+# here.  bounds/c_library.h makes the choice from it.
+option(KX_PORTABLE_LIBC "Use the C library's standard calls only, as on the device, also on glibc" OFF)
+if(KX_PORTABLE_LIBC)
+  target_compile_definitions(kx_library_flags INTERFACE KX_PORTABLE_LIBC=1)
+endif()
+
 # The library is hardened as the platform hardens its own: stack guards on
 # every function with an array or an address-taken local, probes that keep a
 # large frame from stepping over the guard page, checked C library calls

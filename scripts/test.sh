@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every configuration and runs every test: the default build (g++),
 # clang with AddressSanitizer and UBSan, clang with ThreadSanitizer, the
-# 64-bit Arm cross build under qemu, a g++ Debug build outside the presets,
+# 64-bit Arm cross build under qemu, g++ with the device's C library paths
+# (standard calls only) on glibc, a g++ Debug build outside the presets,
 # and a short run of each fuzz target.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +22,7 @@ count_results() {
   fi
 }
 
-for preset in release sanitize tsan arm64; do
+for preset in release sanitize tsan arm64 portable; do
   echo "==== $preset"
   log=build/$preset-ctest.log
   mkdir -p build

@@ -12,21 +12,19 @@
 // or copied.
 //
 // One scan of a line that ends inside the file makes these calls:
-//  - glibc: flockfile; the start position read from the FILE as ftell
-//    would compute it (ftell itself when glibc does not know the offset,
-//    which asks the kernel once per file: see SecFilePosition); the inline
-//    getc_unlocked per character; the step back over the byte read last,
-//    as ungetc takes it; funlockfile.  The only system calls are glibc's
-//    reads when its buffer runs empty.
-//  - the device's C library (API level 34): flockfile; ftell, which asks
-//    the kernel for the offset (one lseek), as before; getc_unlocked, a
+//  - glibc: flockfile; the inline getc_unlocked per character; the step
+//    back over the byte read last, as ungetc takes it; funlockfile.
+//  - the device's C library (API level 34): flockfile; getc_unlocked, a
 //    function there, per character; ungetc, which steps its read pointer
-//    back; funlockfile.  The seek at release, which discarded the buffer
-//    there, and the read that refilled it at the next scan are gone.
-// A file whose position cannot be read (a pipe) falls back to one
-// getc_unlocked per character for the rest of the call, exactly like
-// standard input.
+//    back; funlockfile.
+// The position is asked for (ftell, which asks the kernel on the device)
+// only by a scan whose first three bytes are a whole byte-order mark; the
+// only other system calls are the C library's reads when its buffer runs
+// empty.  A file whose position cannot be read (a pipe) is read the same
+// way.
 #include "scan_stream.h"
+
+#include "scan_file_access.h"
 
 namespace {
 
@@ -34,61 +32,12 @@ namespace {
 // 0.  Kept bytes of a mark that breaks off are read from here.
 const char kByteOrderMark[SCAN_BOM_SIZE] = {'\xEF', '\xBB', '\xBF'};
 
-// Gives back the byte just read.  On glibc this is ungetc's own first step
-// when the byte is the one before the read pointer, taken inline: the file
-// is locked already, so the call and its second lock buy nothing.
-bool SecUngetByte(FILE *file, int c)
-{
-#if defined(__GLIBC__)
-    if (file->_IO_read_ptr > file->_IO_read_base && static_cast<unsigned char>(file->_IO_read_ptr[-1]) == c) {
-        --file->_IO_read_ptr;
-        file->_flags &= ~_IO_EOF_SEEN;
-        return true;
-    }
-#endif
-    return ungetc(c, file) != EOF;
-}
-
-// The file's position, as ftell reports it.
-//
-// On glibc, for a byte stream that is not reading characters pushed back
-// into its side buffer and has nothing waiting to be written, ftell's
-// answer is the descriptor's offset, which glibc keeps, less the bytes
-// still buffered: that sum is taken here without the call.  glibc keeps
-// that offset only once the file was sought; until then each ftell asks
-// the kernel.  Having asked once, the offset is recorded as glibc's own
-// seek would record it, so that the following scans of the file make no
-// system call for their start.
-#if defined(__GLIBC__)
-// glibc's flag of a stream reading from its side buffer of pushed-back
-// characters (_IO_IN_BACKUP), where the read pointers are the side
-// buffer's.
-constexpr int kGlibcReadingPushedBack = 0x100;
-#endif
-
-long SecFilePosition(FILE *file)
-{
-#if defined(__GLIBC__)
-    const bool plainReading = file->_mode <= 0 && (file->_flags & kGlibcReadingPushedBack) == 0 &&
-                              file->_IO_write_ptr == file->_IO_write_base;
-    const long buffered = static_cast<long>(file->_IO_read_end - file->_IO_read_ptr);
-    if (plainReading && file->_offset >= 0 && file->_offset >= buffered) {
-        return static_cast<long>(file->_offset) - buffered;
-    }
-    const long position = ftell(file);
-    if (plainReading && file->_offset == -1 && position != -1) {
-        file->_offset = position + buffered;
-    }
-    return position;
-#else
-    return ftell(file);
-#endif
-}
-
-// At position 0: reads the bytes that match the mark, and drops them when
-// they make the whole mark.  Otherwise the byte that broke it goes back to
-// the file and the matching ones (0 to 2) become the block.  Returns how
-// many were kept.
+// Reads the bytes that match the mark.  A whole mark is dropped when the
+// scan started at position 0, which holds exactly when the file stands at 3
+// right after it: only then is the position asked for.  A mark that breaks
+// off gives the same bytes at any position.  The byte that broke it goes
+// back to the file, and the kept bytes (up to 3) become the block.  Returns
+// how many were kept.
 int SecReadByteOrderMark(SecScanStream *stream)
 {
     int matched = 0;
@@ -96,12 +45,12 @@ int SecReadByteOrderMark(SecScanStream *stream)
     while (matched < SCAN_BOM_SIZE && (c = getc_unlocked(stream->file)) == static_cast<unsigned char>(kByteOrderMark[matched])) {
         ++matched;
     }
-    if (matched == SCAN_BOM_SIZE) {
+    if (matched == SCAN_BOM_SIZE && ftell(stream->file) == SCAN_BOM_SIZE) {
         stream->startPos = SCAN_BOM_SIZE;
         return 0;
     }
-    if (c != EOF) {
-        (void)SecUngetByte(stream->file, c);
+    if (matched < SCAN_BOM_SIZE && c != EOF) {
+        (void)SecFileUngetByte(stream->file, c);
     }
     stream->block = const_cast<char *>(kByteOrderMark);
     stream->cursor = stream->block;
@@ -109,20 +58,13 @@ int SecReadByteOrderMark(SecScanStream *stream)
     return matched;
 }
 
-// First read of a file source: record the start position and apply the
-// byte-order-mark rule.  A file without a readable position becomes a
-// standard-input source instead.
+// First read of a file source: the byte-order-mark rule.
 int SecFirstFileChar(SecScanStream *stream)
 {
-    stream->startPos = SecFilePosition(stream->file);
-    if (stream->startPos == -1) {
-        stream->kind = SCAN_KIND_STDIN;
-        return getc_unlocked(stream->file);
-    }
     stream->kind |= SCAN_BLOCK_LOADED;
     stream->block = const_cast<char *>(kScanByteValues.at);
     stream->cursor = stream->block;
-    if (stream->startPos == 0 && SecReadByteOrderMark(stream) > 0) {
+    if (SecReadByteOrderMark(stream) > 0) {
         --stream->remaining;
         stream->taken = SecWrapIncrement(stream->taken);
         return static_cast<unsigned char>(*stream->cursor++);
@@ -189,7 +131,7 @@ int SecGetFileChar(SecScanStream *stream)
 void SecPutBackFileChar(SecScanStream *stream, int ch)
 {
     if (stream->kind & SCAN_KIND_STDIN) {
-        (void)SecUngetByte(stream->file, ch);
+        (void)SecFileUngetByte(stream->file, ch);
         return;
     }
     if ((stream->kind & SCAN_FILE_LOADED) == SCAN_FILE_LOADED && stream->block != nullptr && stream->remaining >= 0) {
@@ -212,7 +154,7 @@ void SecReleaseFileStream(SecScanStream *stream)
     // after what was consumed.  With nothing left over it stands there
     // already, at the end of the file or not.
     int unread = stream->remaining > 0 ? stream->remaining : 0;
-    while (unread > 0 && SecUngetByte(stream->file, static_cast<unsigned char>(stream->cursor[unread - 1]))) {
+    while (unread > 0 && SecFileUngetByte(stream->file, static_cast<unsigned char>(stream->cursor[unread - 1]))) {
         --unread;
     }
     if (unread > 0) {

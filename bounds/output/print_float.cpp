@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "c_library.h"
 #include "print_field.h"
 
 namespace {
@@ -189,7 +190,7 @@ template <typename Value, int PrecisionMax, int Reserve>
     return out;
 }
 
-#if defined(__GLIBC__)
+#if KX_LIBC_GLIBC
 // '%', '.', the nine digits of the largest precision, the letter and the
 // terminator.
 constexpr int SEC_PRECISION_DIRECTIVE_MAX = 13;
@@ -306,7 +307,7 @@ SecPrintOutput SecRenderFloat(SecPrintOutput out, uint32_t flags, int width, int
         return SecRenderLongDouble(out, flags, width, precision, letter, ap);
     }
     const double value = va_arg(*ap, double);
-#if defined(__GLIBC__)
+#if KX_LIBC_GLIBC
     if (SecRenderDoubleShort(&out, flags, width, precision, letter, value)) {
         return out;
     }

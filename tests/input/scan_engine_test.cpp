@@ -216,9 +216,8 @@ TEST(ScanStream, RemainingStopsFallingAtIntMin)
     EXPECT_EQ(stream.remaining, INT_MIN);
 }
 
-// A file record built by outside code: the block is read, the record keeps
-// where the file started and what was taken, and the release frees the
-// block and moves the file to just after what the scan consumed.
+// A file record built by outside code: after the scan it holds what was
+// taken, no block, and the file stands just after what the scan consumed.
 TEST(ScanStream, FileRecordThroughItsStates)
 {
     std::FILE *file = std::tmpfile();
@@ -232,16 +231,15 @@ TEST(ScanStream, FileRecordThroughItsStates)
     EXPECT_EQ(ScanRecord(&stream, "%d", &value), 1);
     EXPECT_EQ(value, 12345);
     EXPECT_EQ(stream.kind, SCAN_KIND_FILE | SCAN_BLOCK_LOADED);
-    EXPECT_EQ(stream.startPos, 2);
     EXPECT_EQ(stream.taken, 5);
     EXPECT_EQ(stream.block, nullptr);
     EXPECT_EQ(std::ftell(file), 7);
     std::fclose(file);
 }
 
-// A file whose position cannot be read becomes a one-character-at-a-time
-// source for the rest of the call and is never repositioned.
-TEST(ScanStream, PipeRecordFallsBackToOneCharacterAtATime)
+// A file whose position cannot be read is read like any other: the byte
+// after the field stays in it.
+TEST(ScanStream, PipeRecordLeavesTheRestInThePipe)
 {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
@@ -255,7 +253,6 @@ TEST(ScanStream, PipeRecordFallsBackToOneCharacterAtATime)
     int value = 0;
     EXPECT_EQ(ScanRecord(&stream, "%d", &value), 1);
     EXPECT_EQ(value, 42);
-    EXPECT_EQ(stream.kind, SCAN_KIND_STDIN);
     EXPECT_EQ(stream.block, nullptr);
     EXPECT_EQ(std::fgetc(reader), ' ');
     std::fclose(reader);
