@@ -1,12 +1,14 @@
 /*
- * Public interface of the bounded memory and string library carried by
- * libkxdisplay.default.so.  The header is valid C (C99 and later; the
- * layout checks need C11) and C++.
+ * Public interface of the bounded memory and string library, which
+ * libkxbounds.so.1 (and libkxbounds.a) provides on its own and
+ * libkxdisplay.default.so carries.  The header is valid C (C99 and later;
+ * the layout checks need C11) and C++.
  *
- * Every function here has C linkage and is exported from the module, so any
- * code in the process may call it.  No function writes past the destination
- * size that its caller states, logs, prints, or stops the process: the result
- * is the only report.
+ * Every function here has C linkage and is exported from both libraries, so
+ * any code in the process may call it; wctomb and mbtowc are the module's
+ * alone.  No function writes past the destination size that its caller
+ * states, logs, prints, or stops the process: the result is the only
+ * report.
  *
  * Failures of the memory and string functions are classified in one order:
  *   1. destination size out of range        -> RC_RANGE   (nothing written)
@@ -210,11 +212,12 @@ KX_PUBLIC char *strtok_s(char *str, const char *delimiters, char **context);
  * writes nothing and the call goes on. */
 KX_PUBLIC int SecVsnprintfImpl(char *dest, size_t size, const char *format, va_list args);
 
-/* The library exports its own wctomb in place of the C library's.  It is
- * declared here exactly as the C library declares it (same exception marks,
- * no attributes), so that both declarations may meet in one translation
- * unit, also when the C library supplies an inline checking wrapper; the
- * definition carries the export. */
+/* The module exports its own wctomb in place of the C library's, for every
+ * caller in a process that loads it; libkxbounds leaves the C library's in
+ * place.  It is declared here exactly as the C library declares it (same
+ * exception marks, no attributes), so that both declarations may meet in
+ * one translation unit, also when the C library supplies an inline checking
+ * wrapper; the definition carries the export. */
 #if defined(__THROW)
 #define KX_LIBC_NOTHROW __THROW
 #else
@@ -361,9 +364,9 @@ KX_PUBLIC int vfscanf_s(FILE *stream, const char *format, va_list args);
  * null). */
 KX_PUBLIC int vscanf_s(const char *format, va_list args);
 
-/* The library exports its own mbtowc in place of the C library's, declared
- * exactly as the C library declares it so that both declarations may meet.
- * Converts the multibyte character of at most `n` bytes at `s` in the
+/* The module exports its own mbtowc in place of the C library's
+ * (libkxbounds does not), declared exactly as the C library declares it so
+ * that both declarations may meet.  Converts the multibyte character of at most `n` bytes at `s` in the
  * current locale, storing it at `pwc` when that is not null.  Returns the
  * number of bytes used, 0 for the null character, and -1 for an invalid or
  * incomplete sequence.  A null `s` returns 0 (no encoding keeps a shift

@@ -10,12 +10,17 @@
 #   lib/cmake/kxdisplay/              find_package(kxdisplay CONFIG) with
 #                                     the imported target kxdisplay::kxdisplay
 #   bin/kxprobe                       the loader probe
+# and the bounded library on its own, in the default folders:
+#   lib/libkxbounds.so.1, lib/libkxbounds.a, include/kxbounds.h
+#   lib/pkgconfig/kxbounds.pc         pkg-config --cflags --libs kxbounds
+#   lib/cmake/kxbounds/               find_package(kxbounds CONFIG) with
+#                                     kxbounds::kxbounds (shared) and
+#                                     kxbounds::kxbounds_static
 # (lib and include as GNUInstallDirs has them.)
 include(CMakePackageConfigHelpers)
 
 set(KX_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/hw)
 set(KX_HEADER_INSTALL_DIR ${CMAKE_INSTALL_INCLUDEDIR}/kxdisplay)
-set(KX_PACKAGE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kxdisplay)
 
 install(TARGETS kxdisplay kx_display_test kx_display_effect EXPORT kxdisplay-targets
   LIBRARY DESTINATION ${KX_MODULE_INSTALL_DIR})
@@ -25,16 +30,26 @@ install(FILES ${PROJECT_SOURCE_DIR}/bounds/kxbounds.h ${PROJECT_SOURCE_DIR}/disp
 install(FILES ${PROJECT_SOURCE_DIR}/platform/hardware/include/hardware/hardware.h
   DESTINATION ${KX_HEADER_INSTALL_DIR}/host/hardware)
 
-install(EXPORT kxdisplay-targets NAMESPACE kxdisplay:: DESTINATION ${KX_PACKAGE_INSTALL_DIR})
-write_basic_package_version_file(${PROJECT_BINARY_DIR}/kxdisplay-config-version.cmake
-  COMPATIBILITY SameMajorVersion)
-install(FILES ${PROJECT_SOURCE_DIR}/cmake/kxdisplay-config.cmake
-              ${PROJECT_BINARY_DIR}/kxdisplay-config-version.cmake
-  DESTINATION ${KX_PACKAGE_INSTALL_DIR})
+install(TARGETS kxbounds kxbounds_static EXPORT kxbounds-targets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/bounds/kxbounds.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-# The pkg-config file names the prefix that it is installed under, which
-# `cmake --install --prefix` may choose only then: its body is written now,
-# its first line at install time.
+# kx_install_package(NAME): the CMake package NAME, from the export set
+# NAME-targets and cmake/NAME-config.cmake, with the project's version.
+function(kx_install_package name)
+  set(destination ${CMAKE_INSTALL_LIBDIR}/cmake/${name})
+  install(EXPORT ${name}-targets NAMESPACE ${name}:: DESTINATION ${destination})
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/${name}-config-version.cmake
+    COMPATIBILITY SameMajorVersion)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/${name}-config.cmake
+                ${PROJECT_BINARY_DIR}/${name}-config-version.cmake
+    DESTINATION ${destination})
+endfunction()
+
+# The pkg-config files name the prefix that they are installed under, which
+# `cmake --install --prefix` may choose only then: the body of each is
+# written now, its first line at install time.
 foreach(dir LIBDIR INCLUDEDIR)
   if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
     set(KX_PC_${dir} "${CMAKE_INSTALL_${dir}}")
@@ -42,14 +57,22 @@ foreach(dir LIBDIR INCLUDEDIR)
     set(KX_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
   endif()
 endforeach()
-configure_file(${PROJECT_SOURCE_DIR}/cmake/kxdisplay.pc.in ${PROJECT_BINARY_DIR}/kxdisplay.pc.body @ONLY)
-install(CODE "
-  set(kx_pc_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/kxdisplay.pc\")
-  if(IS_ABSOLUTE \"${CMAKE_INSTALL_LIBDIR}\")
-    set(kx_pc_file \"\$ENV{DESTDIR}${CMAKE_INSTALL_LIBDIR}/pkgconfig/kxdisplay.pc\")
-  endif()
-  message(STATUS \"Installing: \${kx_pc_file}\")
-  file(READ \"${PROJECT_BINARY_DIR}/kxdisplay.pc.body\" kx_pc_body)
-  file(WRITE \"\${kx_pc_file}\" \"prefix=\${CMAKE_INSTALL_PREFIX}\\n\${kx_pc_body}\")
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${kx_pc_file}\")
-")
+# kx_install_pkg_config(NAME): NAME.pc from cmake/NAME.pc.in.
+function(kx_install_pkg_config name)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/${name}.pc.in ${PROJECT_BINARY_DIR}/${name}.pc.body @ONLY)
+  install(CODE "
+    set(kx_pc_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/${name}.pc\")
+    if(IS_ABSOLUTE \"${CMAKE_INSTALL_LIBDIR}\")
+      set(kx_pc_file \"\$ENV{DESTDIR}${CMAKE_INSTALL_LIBDIR}/pkgconfig/${name}.pc\")
+    endif()
+    message(STATUS \"Installing: \${kx_pc_file}\")
+    file(READ \"${PROJECT_BINARY_DIR}/${name}.pc.body\" kx_pc_body)
+    file(WRITE \"\${kx_pc_file}\" \"prefix=\${CMAKE_INSTALL_PREFIX}\\n\${kx_pc_body}\")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${kx_pc_file}\")
+  ")
+endfunction()
+
+foreach(package kxdisplay kxbounds)
+  kx_install_package(${package})
+  kx_install_pkg_config(${package})
+endforeach()

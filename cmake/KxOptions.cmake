@@ -102,3 +102,20 @@ endif()
 # applies only where a build asks for debug information.
 add_compile_options("$<$<COMPILE_LANG_AND_ID:C,Clang>:-fdebug-default-version=4>"
                     "$<$<COMPILE_LANG_AND_ID:CXX,Clang>:-fdebug-default-version=4>")
+
+# kx_link_exports(TARGET EXPORT_MAP FILE PREEMPTIBLE FILE): how each shared
+# library of the tree is linked.  The version script exports exactly the
+# public symbols; only those that the second list names stay preemptible,
+# every other call of the library's own exports binds inside it.  Relocations
+# are read-only after load, bound at once, never in the text, and needed
+# libraries are kept only where they are used.
+function(kx_link_exports target)
+  cmake_parse_arguments(ARG "" "EXPORT_MAP;PREEMPTIBLE" "" ${ARGN})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ARG_EXPORT_MAP} ${ARG_PREEMPTIBLE})
+  target_link_options(${target} PRIVATE
+    "LINKER:--version-script=${ARG_EXPORT_MAP}"
+    "LINKER:--dynamic-list=${ARG_PREEMPTIBLE}"
+    "LINKER:-z,relro" "LINKER:-z,now" "LINKER:-z,text"
+    "LINKER:--as-needed"
+    ${KX_NO_UNDEFINED})
+endfunction()

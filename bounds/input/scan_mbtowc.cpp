@@ -1,9 +1,10 @@
-// The library's mbtowc, which replaces the C library's in the whole
-// process.  It keeps the standard contract, but converts with a state of
-// its own on every call instead of one hidden state shared by every caller:
-// no encoding of the C library keeps a shift state, so nothing is lost, and
-// an incomplete sequence handed in by one caller can no longer leave the
-// next caller's character half-decoded.
+// The module's mbtowc, which takes the C library's place in every process
+// that loads the module (libkxbounds leaves it out).  It keeps the standard
+// contract, but converts with a state of its own on every call instead of
+// one hidden state shared by every caller: no encoding of the C library
+// keeps a shift state, so nothing is lost, and an incomplete sequence handed
+// in by one caller can no longer leave the next caller's character
+// half-decoded.
 #include <string.h>
 #include <wchar.h>
 

@@ -1,7 +1,5 @@
 #include "wide_to_multibyte.h"
 
-#include "kxbounds.h"
-
 int SecWideToMultibyte(char *to, wchar_t wc)
 {
     // A state of our own for every character: the C library's hidden state
@@ -10,15 +8,4 @@ int SecWideToMultibyte(char *to, wchar_t wc)
     mbstate_t state = {};
     const size_t length = wcrtomb(to, wc, &state);
     return length == static_cast<size_t>(-1) ? -1 : static_cast<int>(length);
-}
-
-// Replaces the C library's function for the whole process, so a null `s`
-// answers the standard question "does the encoding keep a shift state?":
-// no, since every call starts from the initial state.
-extern "C" KX_PUBLIC int wctomb(char *s, wchar_t wc) KX_LIBC_NOTHROW
-{
-    if (s == nullptr) {
-        return 0;
-    }
-    return SecWideToMultibyte(s, wc);
 }

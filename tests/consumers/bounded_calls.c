@@ -1,8 +1,10 @@
 /* A C11 program that uses the bounded library the way a consumer does: built
- * against the installed package through pkg-config, and inside a parent
- * project that adds this one with add_subdirectory.  It prints "ok" and the
- * release number of the header it was built with, and exits 0, when every
- * call answers as documented. */
+ * against the installed packages through pkg-config (the module, and
+ * libkxbounds shared and static), and inside a parent project that adds this
+ * one with add_subdirectory.  It prints "ok" and the release number of the
+ * header it was built with, and exits 0, when every call answers as
+ * documented.  It also converts with wctomb, so that the test can see which
+ * library the name binds to. */
 #include <kxbounds.h>
 
 #include <stdio.h>
@@ -32,6 +34,9 @@ int main(void)
     check(snprintf_s(text, sizeof text, sizeof text - 1, "%5d|%s", 42, "ab") == 8 && strcmp(text, "   42|ab") == 0,
           "snprintf_s");
     check(strncat_s(text, sizeof text, "+cd", 3) == RC_OK && strcmp(text, "   42|ab+cd") == 0, "strncat_s");
+
+    char narrow[8];
+    check(wctomb(narrow, L'A') == 1 && narrow[0] == 'A', "wctomb");
 
     char *context = NULL;
     char words[] = "one two";

@@ -2,8 +2,10 @@
 # shellcheck disable=SC2046 # pkg-config's flags are meant to split into words
 # Installs the build into a temporary prefix and uses it as a consumer would:
 # a C11 program through pkg-config, a C++ project through find_package, and
-# the installed probe on the installed module.  No installed file may keep a
-# run path into the build or source tree.
+# the installed probe on the installed module; then libkxbounds alone, from
+# C11 through pkg-config (shared and static) and from C++ through
+# find_package, each program needing nothing but it and the C library.  No
+# installed file may keep a run path into the build or source tree.
 #   installed_consumers.sh BUILD_DIR SOURCE_DIR C_COMPILER CXX_COMPILER GENERATOR
 set -euo pipefail
 build=$1 source=$2 cc=$3 cxx=$4 generator=$5
@@ -13,6 +15,10 @@ trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=link_checks.sh
+source "$here/link_checks.sh"
+c_runtime=$(runtime_of "$cc" "$work")
+cxx_runtime=$(runtime_of "$cxx" "$work")
 # prints_line PATTERN COMMAND...: the command succeeds and prints a line
 # that matches.
 prints_line() {
@@ -40,7 +46,7 @@ while read -r elf; do
   case "$runpath" in
     *"$build"* | *"$source"*) fail "$elf keeps a run path into the tree: $runpath" ;;
   esac
-done < <(find "$prefix" -type f \( -name '*.so' -o -path '*/bin/*' \))
+done < <(find "$prefix" -type f \( -name '*.so' -o -name '*.so.*' -o -path '*/bin/*' \))
 
 prints_line '28 slots filled, 7 empty' "$prefix/bin/kxprobe" "$module" || fail "the installed probe on the installed module"
 
@@ -61,5 +67,35 @@ cmake -S "$here/package" -B "$work/package" -G "$generator" -DCMAKE_CXX_COMPILER
 cmake --build "$work/package" >/dev/null
 prints_line '^ok$' "$work/package/bounded_calls" || fail "the C++ program built through find_package"
 
+# libkxbounds, from the default library folder of the prefix.
+PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name kxbounds.pc)")
+libdir=$(pkg-config --variable=libdir kxbounds)
+for file in libkxbounds.so libkxbounds.a "libkxbounds.so.$major"; do
+  [ -e "$libdir/$file" ] || fail "$file is not installed in $libdir"
+done
+[ -f "$prefix/include/kxbounds.h" ] || fail "kxbounds.h is not installed in $prefix/include"
+flags=$(pkg-config --cflags --libs kxbounds)
+[ "$(xargs <<<"$flags")" = "-I$prefix/include -L$libdir -lkxbounds" ] || fail "pkg-config --cflags --libs kxbounds gives: $flags"
+"$cc" -std=c11 -pedantic -Wall -Wextra -Werror -o "$work/bounds_shared" "$here/bounded_calls.c" \
+  $(pkg-config --cflags --libs kxbounds)
+LD_LIBRARY_PATH=$libdir prints_line '^ok ' "$work/bounds_shared" || fail "the C11 program linked with -lkxbounds"
+LD_LIBRARY_PATH=$libdir needs_only "$work/bounds_shared" "$c_runtime" "libkxbounds.so.$major"
+# Static: the archive is taken in place of the shared library beside it.
+"$cc" -std=c11 -pedantic -Wall -Wextra -Werror -o "$work/bounds_static" "$here/bounded_calls.c" \
+  $(pkg-config --cflags kxbounds) -Wl,-Bstatic $(pkg-config --static --libs kxbounds) -Wl,-Bdynamic
+prints_line '^ok ' "$work/bounds_static" || fail "the C11 program linked with libkxbounds.a"
+needs_only "$work/bounds_static" "$c_runtime"
+
+# Installed for the prefix /usr, the flags are the plain -lkxbounds.
+DESTDIR=$work/root cmake --install "$build" --prefix /usr >/dev/null
+flags=$(PKG_CONFIG_PATH=$(dirname "$(find "$work/root" -name kxbounds.pc)") pkg-config --cflags --libs kxbounds)
+[ "$(xargs <<<"$flags")" = -lkxbounds ] || fail "for the prefix /usr, pkg-config --cflags --libs kxbounds gives: $flags"
+
+cmake -S "$here/package" -B "$work/bounds_package" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_PREFIX_PATH="$prefix" -DKX_PACKAGE=kxbounds >/dev/null
+cmake --build "$work/bounds_package" >/dev/null
+prints_line '^ok$' "$work/bounds_package/bounded_calls" || fail "the C++ program built through find_package(kxbounds)"
+needs_only "$work/bounds_package/bounded_calls" "$cxx_runtime" "libkxbounds.so.$major"
+
 [ "$failures" -eq 0 ] || exit 1
-echo "installed package: pkg-config and find_package consumers built and ran"
+echo "installed packages: pkg-config and find_package consumers of the module and of libkxbounds built and ran"

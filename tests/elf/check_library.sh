@@ -26,6 +26,8 @@ lib=$1
 object=${object%%;*} # the first, when the build names several
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=elf_checks.sh
+source "$(dirname "$0")/elf_checks.sh"
 
 [ "$(basename "$lib")" = libkxdisplay.default.so ] || fail "library file is named $(basename "$lib")"
 
@@ -37,19 +39,9 @@ missing=$(comm -13 <(echo "$actual") <(echo "$wanted"))
 [ -z "$extra" ] || fail "exported but should not be: $(echo $extra)"
 [ -z "$missing" ] || fail "should be exported but is not: $(echo $missing)"
 
-# The module's references to its own exports bind at link time, except to
-# the few that the preemptible list names: no dynamic relocation may name
-# any other symbol that the module defines.
-preemptible=$(sed 's|/\*.*\*/||; /^ *\/\*/,/\*\//d' "$preemptible_list" | grep -o '^ *[A-Za-z_][A-Za-z0-9_]* *;' | tr -d ' ;' | sort -u)
-relocated=$(readelf -r -W "$lib" | awk 'NF >= 5 && $1 ~ /^[0-9a-f]+$/ && $5 != "" {sub(/@.*/, "", $5); print $5}' | sort -u)
-bound_outside=$(comm -12 <(echo "$relocated") <(echo "$actual") | comm -23 - <(echo "$preemptible"))
-[ -n "$preemptible" ] || fail "no symbol read from $preemptible_list"
-[ -z "$bound_outside" ] || fail "internal references bound through the symbol table: $(echo $bound_outside)"
-
+check_binding "$lib" "$preemptible_list" "$actual"
+check_load_flags "$lib"
 dynamic=$(readelf -d -W "$lib")
-grep -q 'BIND_NOW' <<<"$dynamic" || fail "no BIND_NOW: symbols would bind lazily"
-grep -q 'TEXTREL' <<<"$dynamic" && fail "text relocations present"
-readelf -l -W "$lib" | grep -q GNU_RELRO || fail "no GNU_RELRO segment"
 for needed in liblog.so.0 libkx_display_test.so libkx_display_effect.so; do
   grep -q "Shared library: \[$needed\]" <<<"$dynamic" || fail "$needed is not a needed library"
 done

@@ -1,0 +1,15 @@
+// The module's wctomb, which takes the C library's place in every process
+// that loads the module.  libkxbounds leaves it out, so that a program
+// linked against that library keeps the C library's own.
+#include "kxbounds.h"
+#include "wide_to_multibyte.h"
+
+// A null `s` answers the standard question "does the encoding keep a shift
+// state?": no, since every call starts from the initial state.
+extern "C" KX_PUBLIC int wctomb(char *s, wchar_t wc) KX_LIBC_NOTHROW
+{
+    if (s == nullptr) {
+        return 0;
+    }
+    return SecWideToMultibyte(s, wc);
+}
