@@ -63,6 +63,17 @@
 #define KX_PUBLIC
 #endif
 
+/* The print functions take printf's format, so the compiler checks each
+ * call's arguments against it (-Wformat).  The library's own I32, I64 and
+ * I size letters are not known to it: snprintf_s(3) gives the standard
+ * spelling of each. */
+#if defined(__GNUC__)
+#define KX_PRINT_FORMAT(formatIndex, firstArgument) \
+    __attribute__((__format__(__printf__, formatIndex, firstArgument)))
+#else
+#define KX_PRINT_FORMAT(formatIndex, firstArgument)
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -242,10 +253,12 @@ int wctomb(char *s, wchar_t wc) KX_LIBC_NOTHROW;
  *   -1, the first `count` characters kept and terminated: the output is
  *                            longer than count and count < destSize.
  * Never writes at or past destSize, nor past index count. */
-KX_PUBLIC int snprintf_s(char *dest, size_t destSize, size_t count, const char *format, ...);
+KX_PUBLIC int snprintf_s(char *dest, size_t destSize, size_t count, const char *format, ...)
+    KX_PRINT_FORMAT(4, 5);
 
 /* snprintf_s with the arguments in a list; `args` is copied, not consumed. */
-KX_PUBLIC int vsnprintf_s(char *dest, size_t destSize, size_t count, const char *format, va_list args);
+KX_PUBLIC int vsnprintf_s(char *dest, size_t destSize, size_t count, const char *format, va_list args)
+    KX_PRINT_FORMAT(4, 0);
 
 /* Writes the text that `format` describes into `dest`, keeping as much as
  * fits in destSize - 1 characters, and terminates it.  Returns:
@@ -255,10 +268,11 @@ KX_PUBLIC int vsnprintf_s(char *dest, size_t destSize, size_t count, const char 
  *   -1, dest[0] NUL:         format NULL, an invalid format or a failed
  *                            conversion.
  * Never writes at or past destSize. */
-KX_PUBLIC int snprintf_truncated_s(char *dest, size_t destSize, const char *format, ...);
+KX_PUBLIC int snprintf_truncated_s(char *dest, size_t destSize, const char *format, ...) KX_PRINT_FORMAT(3, 4);
 
 /* snprintf_truncated_s with the arguments in a list; `args` is copied. */
-KX_PUBLIC int vsnprintf_truncated_s(char *dest, size_t destSize, const char *format, va_list args);
+KX_PUBLIC int vsnprintf_truncated_s(char *dest, size_t destSize, const char *format, va_list args)
+    KX_PRINT_FORMAT(3, 0);
 
 /* ------------------------------------------------------- formatted output end */
 

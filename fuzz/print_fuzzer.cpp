@@ -482,6 +482,10 @@ void CallLists(Calls *callsPointer, ...)
     va_end(args);
 }
 
+// The format is the fuzzer's input; with no values after it the compiler
+// cannot tell it from a string that an attacker chose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
 template <typename... Values>
 void CallAll(Calls &calls, Values... values)
 {
@@ -489,6 +493,7 @@ void CallAll(Calls &calls, Values... values)
     calls.countedResult = snprintf_s(calls.countedDest, calls.destSize, calls.count, calls.format, values...);
     calls.truncatedResult = snprintf_truncated_s(calls.truncatedDest, calls.destSize, calls.format, values...);
 }
+#pragma GCC diagnostic pop
 
 template <typename... Values>
 void PassArgs(Calls &calls, const std::vector<Arg> &args, std::size_t next, Values... values)

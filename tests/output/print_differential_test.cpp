@@ -363,6 +363,10 @@ int CallWithList(Call &call, const char *format, ...)
     return result;
 }
 
+// The formats come from the table; with no values after them the compiler
+// cannot tell them from a string that an attacker chose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
 template <typename... Values>
 int CallOnce(Call &call, const char *format, Values... values)
 {
@@ -375,6 +379,7 @@ int CallOnce(Call &call, const char *format, Values... values)
     }
     return CallWithList(call, format, values...);
 }
+#pragma GCC diagnostic pop
 
 // Passes the case's arguments with their exact types: one instantiation per
 // sequence of kinds, up to kMaxArgs of them, each kept small because there

@@ -46,6 +46,11 @@ template <std::size_t N> void CheckEntryRows(const EntryRow (&rows)[N])
 constexpr const char *kEleven = "hello world"; // 11 characters
 constexpr const char *kTen = "0123456789";
 
+// The rows include an empty format and formats that are wrong on purpose
+// (%n, a lone '%', an unknown letter), which the compiler rightly flags.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
+#pragma GCC diagnostic ignored "-Wformat-zero-length"
 TEST(CountedPrint, CountAndBufferSize)
 {
     const EntryRow rows[] = {
@@ -95,6 +100,7 @@ TEST(TruncatingPrint, KeepsWhatFits)
     };
     CheckEntryRows(rows);
 }
+#pragma GCC diagnostic pop
 
 // A buffer the functions may not touch: nothing is written, -1 returned.
 TEST(PrintArguments, UnusableBufferIsNotWritten)

@@ -85,6 +85,10 @@ int CallList(const Row &row, char *dest, ...)
     return result;
 }
 
+// The formats come from the table; with no values after them the compiler
+// cannot tell them from a string that an attacker chose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
 template <typename... Values>
 int CallWith(const Row &row, char *dest, Values... values)
 {
@@ -97,6 +101,7 @@ int CallWith(const Row &row, char *dest, Values... values)
         return CallList(row, dest, values...);
     }
 }
+#pragma GCC diagnostic pop
 
 int Call(const Row &row, char *dest)
 {
