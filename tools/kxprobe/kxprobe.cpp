@@ -2,13 +2,18 @@
 // reports what it finds, so a module can be checked on a development host.
 //
 //   kxprobe [--id ID] [--device NAME] MODULE.so
-//   kxprobe --help | --version
+//   kxprobe -h | --help | -V | --version
 //
 // Exit status: 0 when the module loads, opens and closes its device (and
 // for --help and --version); 1 on any failure (one line on stderr names the
 // cause); 2 on bad usage.
+//
+// Every message is one line of one form: "kxprobe: MODULE.so: what failed"
+// for a module that fails, "kxprobe: what is wrong; usage: ..." for bad
+// usage.
 
 #include <dlfcn.h>
+#include <getopt.h>
 
 #include <cstdarg>
 #include <cstdint>
@@ -29,7 +34,7 @@ constexpr int kExitUsage = 2;
 constexpr char kUsage[] = "usage: kxprobe [--id ID] [--device NAME] MODULE.so";
 
 constexpr char kHelp[] =
-    "       kxprobe --help | --version\n"
+    "       kxprobe -h | --help | -V | --version\n"
     "\n"
     "Loads a display hardware module as the platform's loader does, opens its\n"
     "device and prints the module descriptor, the device header and every\n"
@@ -37,12 +42,13 @@ constexpr char kHelp[] =
     "\n"
     "  --id ID        module id that the descriptor must carry (default \"" KX_DISPLAY_MODULE_ID "\")\n"
     "  --device NAME  device name to open (default \"" KX_DISPLAY_DEVICE_NAME "\")\n"
-    "  --help         print this help and exit\n"
-    "  --version      print the probe's version and exit\n"
+    "  -h, --help     print this help and exit\n"
+    "  -V, --version  print the probe's version and exit\n"
     "  --             end of options: the next argument is the module file\n"
     "\n"
-    "A MODULE.so without a '/' is the file in the current folder; the library\n"
-    "search path is not consulted.\n"
+    "A value may also follow its option after '=' (--id=ID). A MODULE.so\n"
+    "without a '/' is the file in the current folder; the library search\n"
+    "path is not consulted.\n"
     "\n"
     "Exit status: 0 when the module loads, opens and closes its device; 1 on\n"
     "any failure, named in one line on stderr; 2 on bad usage.\n";
@@ -55,11 +61,36 @@ struct Options {
     const char *deviceName = KX_DISPLAY_DEVICE_NAME;
 };
 
-[[gnu::format(printf, 1, 2)]] int fail(const char *format, ...)
+// Long options without a short form take values past every character, so
+// that getopt_long can never confuse them with one.
+enum OptionCode : int { kOptionId = 256, kOptionDevice };
+
+constexpr char kShortOptions[] = ":hV";
+constexpr option kLongOptions[] = {
+    {"id", required_argument, nullptr, kOptionId},
+    {"device", required_argument, nullptr, kOptionDevice},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The long name of an option code, for messages about it.
+const char *long_name(int code)
+{
+    for (const option &entry : kLongOptions) {
+        if (entry.name != nullptr && entry.val == code) {
+            return entry.name;
+        }
+    }
+    return "?";
+}
+
+// Every failure of the module itself: "kxprobe: MODULE: what failed".
+[[gnu::format(printf, 2, 3)]] int fail(const char *path, const char *format, ...)
 {
     std::va_list args;
     va_start(args, format);
-    std::fputs("kxprobe: ", stderr);
+    std::fprintf(stderr, "kxprobe: %s: ", path);
     std::vfprintf(stderr, format, args);
     std::fputc('\n', stderr);
     va_end(args);
@@ -77,37 +108,56 @@ struct Options {
     return Request::BadUsage;
 }
 
+// Names the option that getopt_long refused (it left the option's code in
+// optopt, 0 for an unknown long option); `word` is the word of the command
+// line that it last read.
+Request refused_option(const char *word)
+{
+    if (optopt == 'h' || optopt == 'V') {
+        // Only the long form can carry a value: "--help=yes".
+        const char *equals = std::strchr(word, '=');
+        const int nameLength = equals != nullptr ? static_cast<int>(equals - word) : static_cast<int>(std::strlen(word));
+        return usage_error("option '%.*s' takes no value", nameLength, word);
+    }
+    if (optopt != 0) {
+        return usage_error("unknown option '-%c'", optopt);
+    }
+    return usage_error("unknown option '%s'", word);
+}
+
 Request parse(int argc, char **argv, Options &options)
 {
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const char *argument = argv[i];
-        const char **value = std::strcmp(argument, "--id") == 0       ? &options.expectedId
-                             : std::strcmp(argument, "--device") == 0 ? &options.deviceName
-                                                                      : nullptr;
-        if (optionsEnded || argument[0] != '-' || argument[1] == '\0') {
-            if (options.path != nullptr) {
-                return usage_error("more than one module file: '%s'", argument);
-            }
-            options.path = argument;
-        } else if (std::strcmp(argument, "--") == 0) {
-            optionsEnded = true;
-        } else if (std::strcmp(argument, "--help") == 0) {
+    opterr = 0; // every message is ours, in the probe's one form
+    optind = 1;
+    for (;;) {
+        const int code = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
+        switch (code) {
+        case -1:
+            break;
+        case 'h':
             return Request::Help;
-        } else if (std::strcmp(argument, "--version") == 0) {
+        case 'V':
             return Request::Version;
-        } else if (value != nullptr) {
-            if (i + 1 >= argc) {
-                return usage_error("option %s needs a value", argument);
-            }
-            *value = argv[++i];
-        } else {
-            return usage_error("unknown option '%s'", argument);
+        case kOptionId:
+            options.expectedId = optarg;
+            continue;
+        case kOptionDevice:
+            options.deviceName = optarg;
+            continue;
+        case ':':
+            return usage_error("option '--%s' needs a value", long_name(optopt));
+        default:
+            return refused_option(argv[optind - 1]);
         }
+        break;
     }
-    if (options.path == nullptr) {
+    if (optind >= argc) {
         return usage_error("no module file named");
     }
+    if (optind + 1 < argc) {
+        return usage_error("more than one module file: '%s'", argv[optind + 1]);
+    }
+    options.path = argv[optind];
     return Request::Probe;
 }
 
@@ -197,7 +247,7 @@ int main(int argc, char **argv)
     }
     char why[160];
     if (!check_module_file(options.path, why, sizeof(why))) {
-        return fail("%s: %s", options.path, why);
+        return fail(options.path, "%s", why);
     }
 
     // A bare file name means the file here, as a person means it; dlopen
@@ -206,18 +256,19 @@ int main(int argc, char **argv)
     // As the platform loader does: resolve everything now, keep it local.
     void *handle = dlopen(loadPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        return fail("cannot load %s: %s", options.path, dlerror());
+        return fail(options.path, "cannot load: %s", dlerror());
     }
     auto *module = static_cast<hw_module_t *>(dlsym(handle, HAL_MODULE_INFO_SYM_AS_STR));
     if (module == nullptr) {
-        return fail("%s exports no module descriptor \"%s\"", options.path, HAL_MODULE_INFO_SYM_AS_STR);
+        return fail(options.path, "exports no module descriptor \"%s\"", HAL_MODULE_INFO_SYM_AS_STR);
     }
     if (module->tag != HARDWARE_MODULE_TAG) {
-        return fail("%s: descriptor tag is 0x%08X, not the module tag 0x%08X", options.path, module->tag,
+        return fail(options.path, "descriptor tag is 0x%08X, not the module tag 0x%08X", module->tag,
                     HARDWARE_MODULE_TAG);
     }
     if (module->id == nullptr || std::strcmp(module->id, options.expectedId) != 0) {
-        return fail("module id is \"%s\", expected \"%s\"", text_or_null(module->id), options.expectedId);
+        return fail(options.path, "module id is \"%s\", expected \"%s\"", text_or_null(module->id),
+                    options.expectedId);
     }
     module->dso = handle;
 
@@ -225,12 +276,12 @@ int main(int argc, char **argv)
     print_descriptor(*module);
 
     if (module->methods == nullptr || module->methods->open == nullptr) {
-        return fail("module \"%s\" has no open operation", module->id);
+        return fail(options.path, "module \"%s\" has no open operation", module->id);
     }
     hw_device_t *common = nullptr;
     const int opened = module->methods->open(module, options.deviceName, &common);
     if (opened != 0 || common == nullptr) {
-        return fail("opening device \"%s\" failed with %d", options.deviceName, opened);
+        return fail(options.path, "opening device \"%s\" failed with %d", options.deviceName, opened);
     }
 
     std::printf("\nDevice \"%s\"\n", options.deviceName);
@@ -239,5 +290,8 @@ int main(int argc, char **argv)
 
     const int closed = common->close(common);
     std::printf("\nDevice closed (close returned %d)\n", closed);
-    return closed == 0 ? 0 : kExitFailure;
+    if (closed != 0) {
+        return fail(options.path, "closing device \"%s\" returned %d", options.deviceName, closed);
+    }
+    return 0;
 }
