@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks the reference pages: mandoc's lint, and the example program of
-# every section-3 page, compiled as strict C11 with every warning an error,
+# Checks the reference pages: mandoc's lint, that each renders within 80
+# columns, and the example program of every section-3 page, compiled as strict C11 with every warning an error,
 # and run where the build can run what it links.
 #   check_pages.sh PAGES WORK CC compile|run MODULE INCLUDE...
 set -uo pipefail
@@ -19,6 +19,15 @@ status=0
 # packages that this machine lacks, so they cannot decide.
 # Run beside the pages, so that their references to each other resolve.
 (cd "$pages" && mandoc -T lint -W warning ./*.[0-9]) || status=1
+
+# Every page fits an 80-column terminal: no rendered line is longer (the
+# overstrikes of bold and underlined text removed, characters counted).
+for page in "$pages"/*.[0-9]; do
+  mandoc -T utf8 -O width=80 "$page" |
+    perl -CSD -ne 's/.\x08//g; chomp;
+                   if (length > 80) { print "'"$(basename "$page")"': line $. is " . length . " columns: $_\n"; $long = 1 }
+                   END { exit($long ? 1 : 0) }' || status=1
+done
 
 mkdir -p "$work"
 flags=(-std=c11 -Wall -Wextra -Werror -pedantic "${includes[@]}")
