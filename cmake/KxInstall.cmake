@@ -25,8 +25,8 @@ set(KX_HEADER_INSTALL_DIR ${CMAKE_INSTALL_INCLUDEDIR}/kxdisplay)
 install(TARGETS kxdisplay kx_display_test kx_display_effect EXPORT kxdisplay-targets
   LIBRARY DESTINATION ${KX_MODULE_INSTALL_DIR})
 install(TARGETS kxprobe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/bounds/kxbounds.h ${PROJECT_SOURCE_DIR}/display/kx_display_device.h
-  DESTINATION ${KX_HEADER_INSTALL_DIR})
+get_target_property(kx_public_headers kxdisplay KX_PUBLIC_HEADERS)
+install(FILES ${kx_public_headers} DESTINATION ${KX_HEADER_INSTALL_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/platform/hardware/include/hardware/hardware.h
   DESTINATION ${KX_HEADER_INSTALL_DIR}/host/hardware)
 

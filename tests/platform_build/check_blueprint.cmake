@@ -1,12 +1,17 @@
 # Holds Android.bp against the CMake build of the module:
 #   cmake -DKX_BLUEPRINT=Android.bp -DKX_SOURCE_DIR=DIR -DKX_BUILD_FACTS=FILE -P check_blueprint.cmake
-# The platform provides the hardware-module header and the log library, so
-# the stand-in for the one and the host's copy of the other are not
-# compared; every other include folder, library and linker input file must
-# match.
+# The platform and the vendor tree provide what platform/ stands in for on
+# the host: each stand-in's headers must come from the module named for it
+# below, never from platform/.  The platform also provides the log library,
+# whose host copy is not compared.  Every other include folder, public
+# header, library and linker input file must match.
 cmake_minimum_required(VERSION 3.25)
 include(${KX_BUILD_FACTS})
-set(kx_hardware_stand_in platform/hardware/include)
+
+# Stand-in include folder           the module whose headers it stands in for
+set(kx_stand_ins
+  "platform/hardware/include=libhardware_headers"
+  "platform/vendor/include=libkx_display_headers")
 
 file(READ ${KX_BLUEPRINT} blueprint)
 string(REGEX REPLACE "//[^\n]*" "" blueprint "${blueprint}")
@@ -16,10 +21,39 @@ macro(report text)
   math(EXPR failures "${failures} + 1")
 endmacro()
 
-# blueprint_list(VAR property): the texts of a list property.
-function(blueprint_list var property)
+# blueprint_module(VAR type [name]): the text of the first top-level module
+# of that type (and name), "" when there is none.  A top-level module runs
+# from "type {" to the "}" that begins a line, as the platform's formatter
+# writes it.
+function(blueprint_module var type)
+  set(name "${ARGN}")
+  set(rest "\n${blueprint}")
+  set(found "")
+  while(TRUE)
+    string(FIND "${rest}" "\n${type} {" start)
+    if(start EQUAL -1)
+      break()
+    endif()
+    string(SUBSTRING "${rest}" ${start} -1 rest)
+    string(FIND "${rest}" "\n}" end)
+    if(end EQUAL -1)
+      break()
+    endif()
+    string(SUBSTRING "${rest}" 0 ${end} body)
+    math(EXPR end "${end} + 2")
+    string(SUBSTRING "${rest}" ${end} -1 rest)
+    if(name STREQUAL "" OR body MATCHES "[ \t\n]name: *\"${name}\"")
+      set(found "${body}")
+      break()
+    endif()
+  endwhile()
+  set(${var} "${found}" PARENT_SCOPE)
+endfunction()
+
+# blueprint_list(VAR property module): the texts of a list property.
+function(blueprint_list var property module)
   set(values "")
-  if(blueprint MATCHES "[ \t\n]${property}: *\\[([^]]*)\\]")
+  if(module MATCHES "[ \t\n]${property}: *\\[([^]]*)\\]")
     string(REGEX MATCHALL "\"[^\"]*\"" quoted "${CMAKE_MATCH_1}")
     foreach(value IN LISTS quoted)
       string(REPLACE "\"" "" value "${value}")
@@ -29,10 +63,10 @@ function(blueprint_list var property)
   set(${var} "${values}" PARENT_SCOPE)
 endfunction()
 
-# blueprint_text(VAR property): the text of a string property.
-function(blueprint_text var property)
+# blueprint_text(VAR property module): the text of a string property.
+function(blueprint_text var property module)
   set(value "")
-  if(blueprint MATCHES "[ \t\n]${property}: *\"([^\"]*)\"")
+  if(module MATCHES "[ \t\n]${property}: *\"([^\"]*)\"")
     set(value "${CMAKE_MATCH_1}")
   endif()
   set(${var} "${value}" PARENT_SCOPE)
@@ -73,7 +107,7 @@ function(compare what cmake_values blueprint_values)
   set(failures ${failures} PARENT_SCOPE)
 endfunction()
 
-string(REGEX MATCHALL "cc_[a-z_]+ *{" cc_modules "${blueprint}")
+string(REGEX MATCHALL "(^|\n)cc_[a-z_]+ *{" cc_modules "${blueprint}")
 list(LENGTH cc_modules cc_module_count)
 if(NOT cc_module_count EQUAL 1)
   report("${cc_module_count} cc modules; only the module itself is built for the device")
@@ -81,11 +115,12 @@ endif()
 if(NOT blueprint MATCHES "(^|\n)package *{" OR NOT blueprint MATCHES "(^|\n)license *{")
   report("no package and license blocks")
 endif()
+blueprint_module(module cc_library_shared)
 
 # Sources: the file patterns expanded as the platform expands them, where
 # "**/" stands for any number of folders, none included, and "*" stays
 # within one folder.
-blueprint_list(patterns srcs)
+blueprint_list(patterns srcs "${module}")
 set(blueprint_sources "")
 foreach(pattern IN LISTS patterns)
   if(pattern MATCHES "\\*\\*/")
@@ -103,24 +138,85 @@ relative_to_tree(blueprint_sources ${blueprint_sources})
 relative_to_tree(cmake_sources ${KX_SOURCES})
 compare("sources" "${cmake_sources}" "${blueprint_sources}")
 
-# Include folders: the exported ones are those that the module's users get.
+# Header modules in place of the stand-ins: every stand-in folder that the
+# CMake build compiles with is its module in header_libs, and exported
+# where the CMake build passes the folder on to the module's users.
+relative_to_tree(cmake_includes ${KX_COMPILE_INCLUDES})
 relative_to_tree(cmake_public ${KX_PUBLIC_INCLUDES})
-relative_to_tree(cmake_private ${KX_COMPILE_INCLUDES})
-list(REMOVE_ITEM cmake_public ${kx_hardware_stand_in})
-list(REMOVE_ITEM cmake_private ${kx_hardware_stand_in} ${cmake_public})
-blueprint_list(exported export_include_dirs)
-blueprint_list(local local_include_dirs)
-list(SORT exported)
-list(SORT local)
-compare("exported include folders" "${cmake_public}" "${exported}")
-compare("local include folders" "${cmake_private}" "${local}")
-blueprint_list(header_libs header_libs)
-blueprint_list(exported_header_libs export_header_lib_headers)
-if(NOT "libhardware_headers" IN_LIST header_libs OR NOT "libhardware_headers" IN_LIST exported_header_libs)
-  report("the platform's hardware-module header (libhardware_headers) is not used and exported")
-endif()
+set(own_includes "")
+set(wanted_header_libs "")
+set(wanted_exported_header_libs "")
+foreach(folder IN LISTS cmake_includes)
+  if(NOT folder MATCHES "^platform/")
+    list(APPEND own_includes "${folder}")
+    continue()
+  endif()
+  set(header_module "")
+  foreach(entry IN LISTS kx_stand_ins)
+    if(entry MATCHES "^${folder}=(.+)$")
+      set(header_module "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  if(header_module STREQUAL "")
+    report("the CMake build compiles with the stand-in ${folder}, which stands in for no module named here")
+    continue()
+  endif()
+  list(APPEND wanted_header_libs "${header_module}")
+  if(folder IN_LIST cmake_public)
+    list(APPEND wanted_exported_header_libs "${header_module}")
+  endif()
+endforeach()
+blueprint_list(header_libs header_libs "${module}")
+blueprint_list(exported_header_libs export_header_lib_headers "${module}")
+compare("header modules" "${wanted_header_libs}" "${header_libs}")
+compare("exported header modules" "${wanted_exported_header_libs}" "${exported_header_libs}")
 
-blueprint_list(shared_libs shared_libs)
+# Include folders: the tree's own, none of platform/.
+blueprint_list(local local_include_dirs "${module}")
+blueprint_list(exported export_include_dirs "${module}")
+foreach(folder IN LISTS local exported)
+  if(folder MATCHES "^platform/")
+    report("includes the host stand-in ${folder}")
+  endif()
+endforeach()
+set(blueprint_includes ${local} ${exported})
+list(REMOVE_DUPLICATES blueprint_includes)
+list(SORT blueprint_includes)
+compare("include folders" "${own_includes}" "${blueprint_includes}")
+
+# Public headers: every header reachable through an exported folder, and
+# the copies of exported generated headers, are the headers that the CMake
+# build installs for the module's users.
+set(blueprint_public "")
+foreach(folder IN LISTS exported)
+  file(GLOB_RECURSE headers LIST_DIRECTORIES false "${KX_SOURCE_DIR}/${folder}/*.h")
+  list(APPEND blueprint_public ${headers})
+endforeach()
+blueprint_list(generated generated_headers "${module}")
+blueprint_list(exported_generated export_generated_headers "${module}")
+foreach(name IN LISTS exported_generated)
+  blueprint_module(rule genrule ${name})
+  if(NOT name IN_LIST generated OR rule STREQUAL "")
+    report("exports generated headers ${name}, which are not a genrule that it uses")
+    continue()
+  endif()
+  blueprint_list(copied srcs "${rule}")
+  blueprint_list(copies out "${rule}")
+  set(copied_names "")
+  foreach(header IN LISTS copied)
+    cmake_path(GET header FILENAME header_name)
+    list(APPEND copied_names "${header_name}")
+    list(APPEND blueprint_public "${KX_SOURCE_DIR}/${header}")
+  endforeach()
+  if(NOT copied_names STREQUAL copies)
+    report("genrule ${name} writes '${copies}', not the headers' own names '${copied_names}'")
+  endif()
+endforeach()
+relative_to_tree(blueprint_public ${blueprint_public})
+relative_to_tree(cmake_headers ${KX_PUBLIC_HEADERS})
+compare("public headers" "${cmake_headers}" "${blueprint_public}")
+
+blueprint_list(shared_libs shared_libs "${module}")
 compare("needed libraries" "liblog;${KX_VENDOR_LIBRARIES}" "${shared_libs}")
 
 # Flags that the platform already gives every vendor shared library: listed
@@ -129,7 +225,7 @@ set(platform_flags -Wall -W -Wextra -fno-exceptions -fno-rtti -fvisibility-inlin
     -fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wl,-z,relro -Wl,-z,now -Wl,-z,defs -Wl,--no-undefined
     -Wl,-z,noexecstack)
 foreach(property cflags cppflags conlyflags ldflags)
-  blueprint_list(flags ${property})
+  blueprint_list(flags ${property} "${module}")
   foreach(flag IN LISTS flags)
     if(flag IN_LIST platform_flags)
       report("${property} lists ${flag}, which the platform already sets")
@@ -142,7 +238,7 @@ foreach(input IN LISTS KX_LINKER_INPUTS)
   string(REGEX MATCH "^([a-z_]+)=(.*)$" input "${input}")
   set(property ${CMAKE_MATCH_1})
   file(RELATIVE_PATH cmake_file "${KX_SOURCE_DIR}" "${CMAKE_MATCH_2}")
-  blueprint_text(blueprint_file ${property})
+  blueprint_text(blueprint_file ${property} "${module}")
   if(NOT blueprint_file STREQUAL cmake_file)
     report("${property} is '${blueprint_file}', the CMake build links with '${cmake_file}'")
   endif()
@@ -151,11 +247,11 @@ if(NOT KX_LINKER_INPUTS MATCHES "version_script=")
   report("the CMake build links with no version script")
 endif()
 
-blueprint_text(multilib compile_multilib)
+blueprint_text(multilib compile_multilib "${module}")
 if(NOT multilib STREQUAL "64")
   report("compile_multilib is '${multilib}', not \"64\"")
 endif()
-blueprint_text(cpp_std cpp_std)
+blueprint_text(cpp_std cpp_std "${module}")
 if(NOT cpp_std STREQUAL "c++${KX_CXX_STANDARD}")
   report("cpp_std is '${cpp_std}', the CMake build uses c++${KX_CXX_STANDARD}")
 endif()
@@ -164,4 +260,4 @@ if(failures GREATER 0)
   message(FATAL_ERROR "Android.bp is out of step with the CMake build (${failures} difference(s))")
 endif()
 list(LENGTH cmake_sources source_count)
-message("Android.bp matches the CMake build: ${source_count} sources, include folders, libraries, export map and binding list")
+message("Android.bp matches the CMake build: ${source_count} sources, include folders, header modules, public headers, libraries, export map and binding list")
