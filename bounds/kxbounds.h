@@ -224,8 +224,9 @@ KX_PUBLIC char *strtok_s(char *str, const char *delimiters, char **context);
 KX_PUBLIC int SecVsnprintfImpl(char *dest, size_t size, const char *format, va_list args);
 
 /* The module exports its own wctomb in place of the C library's, for every
- * caller in a process that loads it; libkxbounds leaves the C library's in
- * place.  It is declared here exactly as the C library declares it (same
+ * caller in a program that links it; loaded with RTLD_LOCAL, as the
+ * platform's loader loads it, it keeps its own to its own calls, and
+ * libkxbounds leaves the C library's in place.  It is declared here exactly as the C library declares it (same
  * exception marks, no attributes), so that both declarations may meet in
  * one translation unit, also when the C library supplies an inline checking
  * wrapper; the definition carries the export. */

@@ -1,5 +1,6 @@
-// The module's mbtowc, which takes the C library's place in every process
-// that loads the module (libkxbounds leaves it out).  It keeps the standard
+// The module's mbtowc, which takes the C library's place in every program
+// that links the module; loaded with RTLD_LOCAL, as the platform's loader
+// loads it, the module alone calls it (libkxbounds leaves it out).  It keeps the standard
 // contract, but converts with a state of its own on every call instead of
 // one hidden state shared by every caller: no encoding of the C library
 // keeps a shift state, so nothing is lost, and an incomplete sequence handed

@@ -1,6 +1,7 @@
-// The module's wctomb, which takes the C library's place in every process
-// that loads the module.  libkxbounds leaves it out, so that a program
-// linked against that library keeps the C library's own.
+// The module's wctomb, which takes the C library's place in every program
+// that links the module; loaded with RTLD_LOCAL, as the platform's loader
+// loads it, the module alone calls it.  libkxbounds leaves it out, so that
+// a program linked against that library keeps the C library's own.
 #include "kxbounds.h"
 #include "wide_to_multibyte.h"
 
