@@ -116,9 +116,12 @@ void TakeStep(FILE *f, int step)
             std::ungetc('7', f);
         }
         break;
-    case ASK_POSITION:
-        (void)std::ftell(f);
+    case ASK_POSITION: {
+        // Only the asking matters.  Kept in a name: with _FORTIFY_SOURCE
+        // the C library marks the result as one that must be used.
+        [[maybe_unused]] const long position = std::ftell(f);
         break;
+    }
     case SEEK_HERE:
         std::fseek(f, std::ftell(f), SEEK_SET);
         break;
