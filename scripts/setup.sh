@@ -2,6 +2,7 @@
 # Installs what a fresh Debian machine lacks for one job.
 #   setup.sh probe   the release build and the loader probe
 #   setup.sh test    every configuration and every test
+#   setup.sh packages   the Debian packages and their check
 # As root it installs the missing packages; otherwise it prints the exact
 # command to run and fails.
 set -euo pipefail
@@ -10,7 +11,10 @@ job=${1:-test}
 packages=(cmake ninja-build g++ googletest libbenchmark-dev android-liblog android-liblog-dev)
 if [ "$job" = test ]; then
   packages+=(clang libclang-rt-14-dev binutils g++-aarch64-linux-gnu qemu-user
-             android-liblog:arm64 libsafec-dev libstb-dev libfmt-dev locales pkg-config valgrind mandoc)
+             android-liblog:arm64 libsafec-dev libstb-dev libfmt-dev locales pkg-config valgrind mandoc
+             dpkg-dev debhelper lintian)
+elif [ "$job" = packages ]; then
+  packages+=(pkg-config dpkg-dev debhelper lintian)
 fi
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }

@@ -3,7 +3,7 @@
 # clang with AddressSanitizer and UBSan, clang with ThreadSanitizer, the
 # 64-bit Arm cross build under qemu, g++ with the device's C library paths
 # (standard calls only) on glibc, a g++ Debug build outside the presets,
-# and a short run of each fuzz target.
+# the Debian packages and a short run of each fuzz target.
 #
 # The last line, read by CI, is "tests: N passed, M failed", followed by
 # the configurations that failed and how.  A configuration that does not
@@ -106,6 +106,16 @@ elif ! cmake --build build/debug 2>&1 | tee "$logs/debug-build.log"; then
   step_failed debug build "$logs/debug-build.log"
 else
   run_tests debug --test-dir build/debug -LE consumers -j 4 --output-on-failure --no-tests=error
+fi
+
+# The Debian packages, built without the suites that ran above, checked by
+# lintian and used from a throwaway root.
+echo "==== packages"
+if bash scripts/build-packages.sh 2>&1 | tee "$logs/packages.log"; then
+  passed=$((passed + 1))
+  junit_single packages build passed "$logs/packages.log"
+else
+  step_failed packages build "$logs/packages.log"
 fi
 
 if [ -f scripts/run-fuzz.sh ]; then
