@@ -32,11 +32,14 @@
 // bit 5: the stream is
 // scanned through fscanf_s rather than vfscanf_s; bit 6: SecClearDestBuf
 // gets a null input when the input is empty; bit 7: the next byte numbers
-// the allocation, fill or copy that fails in each scan), then the format up
-// to a zero byte, then the control bytes, then the input.
+// the allocation, fill or copy that fails in each scan, and also gives, for
+// a pipe, the byte at which its read fails, and for a file with a
+// descriptor, when it is odd, a second scan of it made wide-oriented first),
+// then the format up to a zero byte, then the control bytes, then the input.
 #include <algorithm>
 #include <climits>
 #include <clocale>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -396,16 +399,25 @@ int ScanString(SecScanStream *stream, const char *format, ...)
 }
 
 // A stream over the input that has no position, as a pipe: reads only.
+// The read at byte `failAt`, if the input reaches it, fails once.
 struct PipeSource {
     const char *bytes;
     size_t size;
     size_t at;
+    size_t failAt;
+    bool failed;
 };
 
 ssize_t ReadPipe(void *cookie, char *to, size_t wanted)
 {
     auto *source = static_cast<PipeSource *>(cookie);
-    const size_t left = source->size - source->at;
+    if (!source->failed && source->at == source->failAt) {
+        source->failed = true;
+        errno = EIO;
+        return -1;
+    }
+    const size_t end = !source->failed && source->failAt < source->size ? source->failAt : source->size;
+    const size_t left = end - source->at;
     const size_t n = wanted < left ? wanted : left;
     std::memcpy(to, source->bytes + source->at, n);
     source->at += n;
@@ -420,8 +432,8 @@ FILE *OpenPipe(PipeSource *source)
 }
 
 // A file with a descriptor, in memory, holding the bytes; null when the
-// system has no such files.
-FILE *OpenDescriptorFile(const char *bytes, size_t size)
+// system has no such files.  Unless `fresh`, it is being read already.
+FILE *OpenDescriptorFile(const char *bytes, size_t size, bool fresh = false)
 {
     const int fd = memfd_create("scan-input", 0);
     if (fd < 0) {
@@ -435,6 +447,9 @@ FILE *OpenDescriptorFile(const char *bytes, size_t size)
     if (file == nullptr) {
         close(fd);
         return nullptr;
+    }
+    if (fresh) {
+        return file;
     }
     // A file being read already: its buffer is filled, its position is
     // still 0.
@@ -654,17 +669,47 @@ void CompareFileScan(const ScanRun &run, FILE *file, bool variadic, const String
             Fail("the stream scan stores other bytes", run.format, i);
         }
     }
+    // Byte orientation, as the C library's byte input gives it.
+    if (fwide(file, 0) >= 0) {
+        Fail("the stream scan leaves the file without byte orientation", run.format, 0);
+    }
     long position = std::ftell(file);
     if (pipeSize != 0) {
+        // What is left, past a read failure that the scan did not meet.
         position = static_cast<long>(pipeSize);
-        while (std::fgetc(file) != EOF) {
-            --position;
+        for (int tries = 0; tries < 2; ++tries) {
+            while (std::fgetc(file) != EOF) {
+                --position;
+            }
+            std::clearerr(file);
         }
     }
     const auto wanted = static_cast<long>(expected.start + expected.consumed);
     if (position != wanted && !(expected.untouched && position == before)) {
         std::fprintf(stderr, "stream left at %ld, string scan consumed up to %ld\n", position, wanted);
         Fail("the stream is not left after what was consumed", run.format, 0);
+    }
+}
+
+// White space in the format never fails: at the end of the input it is
+// matched all the same, so the %n after it counts the white space that
+// the input begins with.  The result is -1 when nothing but white space
+// was there to read.
+void CheckSpaceThenCount(char *input, size_t size)
+{
+    size_t spaces = 0;
+    while (spaces < size && (input[spaces] == ' ' || (input[spaces] >= '\t' && input[spaces] <= '\r'))) {
+        ++spaces;
+    }
+    SecScanStream stream = {};
+    stream.kind = SCAN_KIND_STRING;
+    stream.remaining = static_cast<int>(size);
+    stream.cursor = input;
+    stream.block = input;
+    int count = -1;
+    const int result = ScanString(&stream, " %n", &count);
+    if (count != static_cast<int>(spaces) || result != (spaces == size ? SCAN_INPUT_END : 0)) {
+        Fail("%n after white space counts another number", " %n", 0);
     }
 }
 
@@ -731,7 +776,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const StringScan first = ScanStringAt(run, inputBlock, skipped, input.size());
 
     if (viaStream && !input.empty()) {
-        PipeSource pipe = {inputBlock, input.size(), 0};
+        // A pipe whose read at some byte fails: the scan ends there, as a
+        // string scan of the bytes before it ends.
+        const bool failingRead = viaPipe && failingCall >= 0;
+        const size_t failAt = failingRead ? static_cast<size_t>(failingCall) % (input.size() + 1) : SIZE_MAX;
+        PipeSource pipe = {inputBlock, input.size(), 0, failAt, false};
+        const StringScan cut = failingRead ? ScanStringAt(run, inputBlock, 0, failAt) : StringScan{};
         FILE *file = viaPipe         ? OpenPipe(&pipe)
                      : viaDescriptor ? OpenDescriptorFile(inputBlock, input.size())
                                      : fmemopen(inputBlock, input.size(), "r");
@@ -741,7 +791,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 stdin = file;
             }
             const bool variadic = (options & 32) != 0;
-            CompareFileScan(run, file, variadic, first, viaPipe ? input.size() : 0);
+            CompareFileScan(run, file, variadic, failingRead ? cut : first, viaPipe ? input.size() : 0);
             stdin = savedStdin;
             // A file scanned again goes on where the first scan left it.
             const long position = std::ftell(file);
@@ -752,6 +802,48 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::fclose(file);
         }
     }
+
+    // A wide-oriented file, its first wide character read, is refused
+    // without a byte read or a field stored: what a twin file gives to the
+    // wide reader next, it gives too.
+    if (viaStream && viaDescriptor && failingCall >= 0 && (failingCall & 1) != 0) {
+        FILE *file = OpenDescriptorFile(inputBlock, input.size(), true);
+        FILE *twin = OpenDescriptorFile(inputBlock, input.size(), true);
+        if (file != nullptr && twin != nullptr && fwide(file, 1) > 0 && fwide(twin, 1) > 0) {
+            (void)std::fgetwc(file);
+            (void)std::fgetwc(twin);
+            Blocks blocks;
+            MakeBlocks(dests, controls, blocks);
+            Blocks untouched;
+            MakeBlocks(dests, controls, untouched);
+            const Slots slots = MakeSlots(dests, blocks);
+            if (fscanf_s(file, formatBlock, KX_SLOTS(slots)) != -1) {
+                Fail("a wide-oriented file is scanned", format, 0);
+            }
+            for (size_t i = 0; i < dests.size(); ++i) {
+                const Block &b = blocks.blocks[i];
+                if (b.bytes != 0 && std::memcmp(b.data, untouched.blocks[i].data, b.bytes) != 0) {
+                    Fail("a wide-oriented file's scan stores", format, i);
+                }
+            }
+            for (;;) {
+                const wint_t got = std::fgetwc(file);
+                if (got != std::fgetwc(twin)) {
+                    Fail("a wide-oriented file's scan reads", format, 0);
+                }
+                if (got == WEOF) {
+                    break;
+                }
+            }
+        }
+        for (FILE *opened : {file, twin}) {
+            if (opened != nullptr) {
+                std::fclose(opened);
+            }
+        }
+    }
+
+    CheckSpaceThenCount(inputBlock, input.size());
 
     // A record of no kind is at its end from the start: nothing is assigned.
     Blocks emptyBlocks;

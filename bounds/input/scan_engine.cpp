@@ -183,6 +183,22 @@ int SecRunDirective(SecScanState *state, int kind)
     return SCAN_CONVERSION_STOP;
 }
 
+// At the end of input, whether the format goes on with a %n, past any
+// white space, which matches the end as it matches nothing.  Leaves the
+// format on the '%' when it does.
+bool SecOnlyCountsFollow(SecScanState *state)
+{
+    const unsigned char *p = state->format;
+    while (SecIsScanSpace(*p)) {
+        ++p;
+    }
+    if (p[0] != '%' || p[1] != 'n') {
+        return false;
+    }
+    state->format = p;
+    return true;
+}
+
 } // namespace
 
 extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args)
@@ -200,10 +216,16 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
 
     SecScanDirective *directive = &state.directive;
     // A string source has no file to lock or give back.
-    const bool stringSource = __builtin_expect(stream->kind == SCAN_KIND_STRING, 1);
-    if (!stringSource) {
-        SecAcquireStream(stream);
+    const bool readsFile = !__builtin_expect(stream->kind == SCAN_KIND_STRING, 1) && SecReadsFile(stream);
+    if (readsFile && !SecAcquireFile(stream)) {
+        // A wide-oriented file: its bytes belong to the wide reader.
+        SecReleaseFile(stream);
+        return SCAN_INPUT_END;
     }
+    // The completed count when white space in the format met the end of
+    // input: the walk then goes on only to store the %n that follow, which
+    // leave the result as it was.
+    int completedAtSpaceEnd = -1;
     for (;;) {
         const unsigned char f = *state.format;
         // A directive first: most formats are mostly directives, and the
@@ -232,7 +254,7 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
             if (ended == SCAN_CONVERSION_DONE) {
                 ++state.completed;
             }
-            if (directive->current == -1 && !(state.format[0] == '%' && state.format[1] == 'n')) {
+            if (directive->current == -1 && !SecOnlyCountsFollow(&state)) {
                 break;
             }
             continue;
@@ -253,12 +275,21 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
                 }
             }
             directive->current = c;
-            if (c == -1) {
-                break;
-            }
             do {
                 ++state.format;
             } while (SecIsScanSpace(*state.format));
+            if (c == -1) {
+                // White space never fails: at the end of input it is
+                // matched all the same, and a %n after it is stored.  The
+                // end read is given back, so %n does not count it.
+                SecPutBackChar(stream, c, &directive->readCount);
+                if (completedAtSpaceEnd < 0) {
+                    completedAtSpaceEnd = state.completed;
+                }
+                if (!SecOnlyCountsFollow(&state)) {
+                    break;
+                }
+            }
             continue;
         }
         // Any other byte is matched literally.
@@ -276,8 +307,11 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
     if (state.floatTextUsed && !SecWipeFloatText(&state.floatText)) {
         state.assigned = 0;
     }
-    if (!stringSource) {
-        SecReleaseStream(stream);
+    if (readsFile) {
+        SecReleaseFile(stream);
+    }
+    if (completedAtSpaceEnd >= 0) {
+        state.completed = completedAtSpaceEnd;
     }
 
     if (directive->current == -1) {

@@ -1,14 +1,51 @@
-// What the scan stream asks of a C library's FILE beyond the standard
-// calls.  Each C library has its own file: scan_file_glibc.cpp, and
+// All that the scan stream knows of a C library's FILE, behind a refill.
+// Each C library has its own file: scan_file_glibc.cpp, and
 // scan_file_portable.cpp, which uses only standard calls and is the one
 // that the device compiles; c_library.h chooses.
 #ifndef KX_SCAN_FILE_ACCESS_H
 #define KX_SCAN_FILE_ACCESS_H
 
-#include <stdio.h>
+#include "scan_stream.h"
 
-// Gives back the byte just read from a locked file.  Returns false when the
-// C library takes no more back.
-bool SecFileUngetByte(FILE *file, int c);
+// Every byte value at its own index: a byte that the C library handed over
+// by value becomes a window of one byte here, so that nothing is copied or
+// allocated for it.
+struct SecByteValues {
+    char at[256];
+};
+
+constexpr SecByteValues SecMakeByteValues()
+{
+    SecByteValues values = {};
+    for (int i = 0; i < 256; ++i) {
+        values.at[i] = static_cast<char>(i);
+    }
+    return values;
+}
+
+inline constexpr SecByteValues kScanByteValues = SecMakeByteValues();
+
+// Makes `c` a window of one byte, taken.
+inline int SecOneByteWindow(SecScanStream *stream, int c)
+{
+    stream->block = const_cast<char *>(&kScanByteValues.at[c]);
+    stream->cursor = stream->block + 1;
+    stream->remaining = 0;
+    return c;
+}
+
+// Hands back what the window consumed, then makes the file's next bytes
+// the window and takes the first.  Returns it, or EOF (end of file or a
+// read error) with the window unchanged.  The file is locked.
+int SecFileFillWindow(SecScanStream *stream);
+
+// Hands back a window that lies in the C library's own buffer: the file
+// then stands just after what was consumed.  Returns false for a window of
+// library data, whose unconsumed bytes the caller gives back with ungetc.
+bool SecFileReturnWindow(SecScanStream *stream);
+
+// Gives `file` byte orientation unless it has one; returns whether it is
+// byte-oriented.
+bool SecFileTakesBytes(FILE *file);
 
 #endif

@@ -1,14 +1,28 @@
 // The scan stream's access to a FILE through standard calls only: the form
-// that the device's C library compiles, and that a portable build runs on
-// the host.
+// that the device's C library compiles (its FILE is opaque, getc_unlocked a
+// function), and that a portable build runs on the host.  Each refill takes
+// one byte with getc_unlocked and makes it a window of one byte.
 #include "c_library.h"
 #if !KX_LIBC_GLIBC
 
+#include <wchar.h>
+
 #include "scan_file_access.h"
 
-bool SecFileUngetByte(FILE *file, int c)
+int SecFileFillWindow(SecScanStream *stream)
 {
-    return ungetc(c, file) != EOF;
+    const int c = getc_unlocked(stream->file);
+    return c == EOF ? EOF : SecOneByteWindow(stream, c);
+}
+
+bool SecFileReturnWindow(SecScanStream *)
+{
+    return false;
+}
+
+bool SecFileTakesBytes(FILE *file)
+{
+    return fwide(file, -1) < 0;
 }
 
 #endif

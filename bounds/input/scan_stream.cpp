@@ -1,125 +1,190 @@
-// File and standard-input sources of the scan stream.
+// The refill of the scan stream's window, and the file sources behind it.
 //
-// A seekable file is read through the C library's own buffer, one
-// getc_unlocked per character, and the one character read past what the
-// scan consumed goes back with ungetc at release.  The file is thus never
-// moved: it stands just after what was consumed, the end-of-file flag is
-// set only when the scan itself read the end, and a character that the
-// caller had pushed back is read, or kept, like any other.  The record
-// keeps its block form: a character given back becomes the block (an entry
-// of a table of byte values), read again from there, and bytes of a broken
-// byte-order mark are kept in a block of their own; nothing is allocated
-// or copied.
+// A file source (a file, standard input, or a file whose position cannot
+// be read, such as a pipe: all read the same way) is read through the C
+// library's own buffer.  On glibc the window is the unread part of that
+// buffer, read in place; on other C libraries each refill takes one byte
+// with getc_unlocked (scan_file_*.cpp).  Whatever the window holds and the
+// scan did not consume goes back at release: in place by the read pointer,
+// or with ungetc.  The file thus stands just after what was consumed, the
+// end-of-file flag is set only when the scan itself read the end, and a
+// character that the caller had pushed back is read, or kept, like any
+// other.  Only when the C library takes no more back is the file moved
+// (ftell and fseek) instead.
 //
 // One scan of a line that ends inside the file makes these calls:
-//  - glibc: flockfile; the inline getc_unlocked per character; the step
-//    back over the byte read last, as ungetc takes it; funlockfile.
+//  - glibc: flockfile; getc_unlocked only when the buffer is empty (glibc
+//    then reads the file); funlockfile.  Every byte is read in place.
 //  - the device's C library (API level 34): flockfile; getc_unlocked, a
-//    function there, per character; ungetc, which steps its read pointer
-//    back; funlockfile.
-// The position is asked for (ftell, which asks the kernel on the device)
-// only by a scan whose first three bytes are a whole byte-order mark; the
-// only other system calls are the C library's reads when its buffer runs
-// empty.  A file whose position cannot be read (a pipe) is read the same
-// way.
+//    function there, per character; ungetc for the one character read past
+//    what was consumed, which steps its read pointer back; funlockfile.
+// A file that has no orientation yet is given byte orientation (fwide).  A
+// file source, not standard input, drops a UTF-8 byte-order mark at
+// position 0: the position is asked for (ftell, which asks the kernel on
+// the device) only when the scan's first three bytes are a whole mark.  No
+// other system call is made but the C library's reads of its buffer.
 #include "scan_stream.h"
 
 #include "scan_file_access.h"
 
 namespace {
 
-// The UTF-8 byte-order mark, dropped when a file is scanned from position
-// 0.  Kept bytes of a mark that breaks off are read from here.
+constexpr int SCAN_BOM_SIZE = 3;
+
+// The UTF-8 byte-order mark.  Its bytes are also the window of what a
+// probe read before a read error: the source ends after them.
 const char kByteOrderMark[SCAN_BOM_SIZE] = {'\xEF', '\xBB', '\xBF'};
 
-// Reads the bytes that match the mark.  A whole mark is dropped when the
-// scan started at position 0, which holds exactly when the file stands at 3
-// right after it: only then is the position asked for.  A mark that breaks
-// off gives the same bytes at any position.  The byte that broke it goes
-// back to the file, and the kept bytes (up to 3) become the block.  Returns
-// how many were kept.
-int SecReadByteOrderMark(SecScanStream *stream)
+// What the window consumed, into `taken`; the window then starts at the
+// cursor, so that nothing is counted twice.
+void SecFoldTaken(SecScanStream *stream)
 {
-    int matched = 0;
-    int c = EOF;
-    while (matched < SCAN_BOM_SIZE && (c = getc_unlocked(stream->file)) == static_cast<unsigned char>(kByteOrderMark[matched])) {
-        ++matched;
+    if (stream->block != nullptr) {
+        stream->taken = SecWrapAdd(stream->taken, stream->cursor - stream->block);
+        stream->block = stream->cursor;
     }
-    if (matched == SCAN_BOM_SIZE && ftell(stream->file) == SCAN_BOM_SIZE) {
-        stream->startPos = SCAN_BOM_SIZE;
-        return 0;
-    }
-    if (matched < SCAN_BOM_SIZE && c != EOF) {
-        (void)SecFileUngetByte(stream->file, c);
-    }
-    stream->block = const_cast<char *>(kByteOrderMark);
-    stream->cursor = stream->block;
-    stream->remaining = matched;
-    return matched;
 }
 
-// First read of a file source: the byte-order-mark rule.
-int SecFirstFileChar(SecScanStream *stream)
+// Whether the window holds the bytes that a read error cut off.
+bool SecWindowBeforeError(const SecScanStream *stream)
 {
-    stream->kind |= SCAN_BLOCK_LOADED;
+    const uintptr_t block = reinterpret_cast<uintptr_t>(stream->block);
+    const uintptr_t mark = reinterpret_cast<uintptr_t>(kByteOrderMark);
+    return block >= mark && block <= mark + SCAN_BOM_SIZE;
+}
+
+// An empty window of library data: the next read refills from the file.
+void SecEmptyWindow(SecScanStream *stream)
+{
     stream->block = const_cast<char *>(kScanByteValues.at);
     stream->cursor = stream->block;
-    if (SecReadByteOrderMark(stream) > 0) {
+    stream->remaining = 0;
+}
+
+// The end of a file source: the read that gave it is the last one.
+int SecFileEnd(SecScanStream *stream)
+{
+    SecTakeEnd(stream);
+    return -1;
+}
+
+// The next byte of the file: the window's, or a refill's.
+int SecNextFileByte(SecScanStream *stream)
+{
+    if (stream->remaining > 0) {
         --stream->remaining;
-        stream->taken = SecWrapIncrement(stream->taken);
         return static_cast<unsigned char>(*stream->cursor++);
     }
-    const int c = getc_unlocked(stream->file);
-    if (c == EOF) {
-        return SecFileEnded(stream);
+    SecFoldTaken(stream);
+    return SecFileFillWindow(stream);
+}
+
+// Gives the window's unconsumed bytes back to the file.  One that the C
+// library takes no more back: the file is moved there instead.
+void SecReturnWindow(SecScanStream *stream)
+{
+    if (SecFileReturnWindow(stream) || stream->remaining <= 0) {
+        return;
     }
-    SecTakeFileChar(stream);
+    int unread = stream->remaining;
+    while (unread > 0 && ungetc(static_cast<unsigned char>(stream->cursor[unread - 1]), stream->file) != EOF) {
+        --unread;
+    }
+    if (unread > 0) {
+        const long at = ftell(stream->file);
+        if (at != -1) {
+            (void)fseek(stream->file, at - unread, SEEK_SET);
+        }
+    }
+}
+
+// The first byte of a file source's scan was 0xEF.  The bytes that follow
+// it while they match the mark are read, and then all of them go back to
+// the file (through ungetc, which also clears the end-of-file flag that a
+// short file set), except:
+//  - a whole mark read at position 0, dropped: right after it the file
+//    stands at 3 exactly when the scan started at 0, so the position is
+//    asked only then; a mark that breaks off gives the same bytes at any
+//    position;
+//  - bytes that a read error cut off: they become the window, and the
+//    source ends after them.
+// Returns the scan's first byte, read again.
+int SecProbeByteOrderMark(SecScanStream *stream)
+{
+    const int takenBefore = stream->taken;
+    int matched = 1;
+    int c = EOF;
+    while (matched < SCAN_BOM_SIZE &&
+           (c = SecNextFileByte(stream)) == static_cast<unsigned char>(kByteOrderMark[matched])) {
+        ++matched;
+    }
+    const bool broken = matched < SCAN_BOM_SIZE;
+    if (broken && c != EOF) {
+        // The byte that broke the mark lies just behind the cursor: it goes
+        // back with the window.
+        --stream->cursor;
+        ++stream->remaining;
+    }
+    // The probe's bytes are not consumed; the file gets back the window
+    // first, then the bytes that went through it.
+    SecReturnWindow(stream);
+    SecEmptyWindow(stream);
+    stream->taken = takenBefore;
+    FILE *const file = stream->file;
+    if (broken && c == EOF && !feof(file)) {
+        stream->block = const_cast<char *>(kByteOrderMark);
+        stream->cursor = stream->block + 1;
+        stream->remaining = matched - 1;
+        return static_cast<unsigned char>(kByteOrderMark[0]);
+    }
+    if (!broken && ftell(file) == SCAN_BOM_SIZE) {
+        stream->startPos = SCAN_BOM_SIZE;
+        const int next = SecFileFillWindow(stream);
+        return next == EOF ? SecFileEnd(stream) : next;
+    }
+    for (int i = matched - 1; i >= 0; --i) {
+        (void)ungetc(static_cast<unsigned char>(kByteOrderMark[i]), file);
+    }
+    const int first = SecFileFillWindow(stream);
+    return first == EOF ? SecFileEnd(stream) : first;
+}
+
+int SecRefillFile(SecScanStream *stream)
+{
+    // A source that reported its end reads no more, nor does one whose
+    // bytes before a read error were all taken.
+    if (stream->remaining < 0) {
+        return SecFileEnd(stream);
+    }
+    if (SecWindowBeforeError(stream)) {
+        SecFoldTaken(stream);
+        return SecFileEnd(stream);
+    }
+    const bool first = stream->block == nullptr;
+    SecFoldTaken(stream);
+    const int c = SecFileFillWindow(stream);
+    if (c == EOF) {
+        return SecFileEnd(stream);
+    }
+    if (first && (stream->kind & SCAN_KIND_STDIN) == 0) {
+        stream->kind |= SCAN_BLOCK_LOADED;
+        if (c == static_cast<unsigned char>(kByteOrderMark[0])) {
+            return SecProbeByteOrderMark(stream);
+        }
+    }
     return c;
 }
 
 } // namespace
 
-int SecFileEnded(SecScanStream *stream)
+int SecRefill(SecScanStream *stream)
 {
-    // As a refill that read nothing: the cursor restarts at the block and
-    // the take at the end steps it on.
-    stream->cursor = stream->block;
-    SecTakeEnd(stream);
-    return -1;
-}
-
-int SecGetFileChar(SecScanStream *stream)
-{
-    if (stream->kind & SCAN_KIND_STDIN) {
-        return getc_unlocked(stream->file);
-    }
-    if (stream->kind & SCAN_KIND_FILE) {
-        if (stream->remaining == 0) {
-            if (stream->block == nullptr) {
-                return SecFirstFileChar(stream);
-            }
-            const int c = getc_unlocked(stream->file);
-            if (c == EOF) {
-                return SecFileEnded(stream);
-            }
-            SecTakeFileChar(stream);
-            return c;
-        }
-        if (stream->remaining < 0) {
-            SecTakeEnd(stream);
-            return -1;
-        }
-        --stream->remaining;
-        stream->taken = SecWrapIncrement(stream->taken);
-        return static_cast<unsigned char>(*stream->cursor++);
+    if (SecReadsFile(stream)) {
+        return SecRefillFile(stream);
     }
     if (stream->kind & SCAN_KIND_STRING) {
-        if (stream->remaining <= 0) {
-            SecTakeEnd(stream);
-            return -1;
-        }
-        --stream->remaining;
-        return static_cast<unsigned char>(*stream->cursor++);
+        SecTakeEnd(stream);
+        return -1;
     }
     // A record of no kind is at its end from the start.
     if (stream->remaining != INT_MIN) {
@@ -128,41 +193,25 @@ int SecGetFileChar(SecScanStream *stream)
     return -1;
 }
 
-void SecPutBackFileChar(SecScanStream *stream, int ch)
+bool SecAcquireFile(SecScanStream *stream)
 {
-    if (stream->kind & SCAN_KIND_STDIN) {
-        (void)SecFileUngetByte(stream->file, ch);
-        return;
-    }
-    if ((stream->kind & SCAN_FILE_LOADED) == SCAN_FILE_LOADED && stream->block != nullptr && stream->remaining >= 0) {
-        SecGiveBackFileChar(stream, ch);
-        return;
-    }
-    if ((stream->kind & (SCAN_KIND_STRING | SCAN_BLOCK_LOADED)) && stream->cursor > stream->block) {
-        --stream->cursor;
-        ++stream->remaining;
-    }
-    if ((stream->kind & SCAN_KIND_FILE) && stream->block != nullptr) {
-        stream->taken = SecWrapDecrement(stream->taken);
-    }
+    flockfile(stream->file);
+#if defined(KX_THREAD_CHECKER)
+    __tsan_acquire(stream->file);
+#endif
+    return SecFileTakesBytes(stream->file);
 }
 
-void SecReleaseFileStream(SecScanStream *stream)
+void SecReleaseFile(SecScanStream *stream)
 {
-    // What the block holds past the cursor was read from the file but not
-    // consumed: it goes back, last byte first, and the file stands just
-    // after what was consumed.  With nothing left over it stands there
-    // already, at the end of the file or not.
-    int unread = stream->remaining > 0 ? stream->remaining : 0;
-    while (unread > 0 && SecFileUngetByte(stream->file, static_cast<unsigned char>(stream->cursor[unread - 1]))) {
-        --unread;
-    }
-    if (unread > 0) {
-        // The C library took no more back: the file is moved there instead.
-        const long at = ftell(stream->file);
-        if (at != -1) {
-            (void)fseek(stream->file, at - unread, SEEK_SET);
-        }
+    if (stream->block != nullptr && stream->remaining >= 0) {
+        SecFoldTaken(stream);
+        SecReturnWindow(stream);
+        stream->remaining = 0;
     }
     stream->block = nullptr;
+#if defined(KX_THREAD_CHECKER)
+    __tsan_release(stream->file);
+#endif
+    funlockfile(stream->file);
 }

@@ -1,5 +1,12 @@
 // The scan stream: how the engine and its conversions read characters.
 //
+// Every source is read through one window of bytes in memory: `cursor` is
+// the next byte, `remaining` the bytes after it in the window, `block` the
+// window's first byte.  A character is taken by stepping the cursor on and
+// given back by stepping it back; only when the window runs dry does the
+// source refill it (SecRefill).  A string source is one window whose refill
+// reports the end.  A file refills from the C library (scan_stream.cpp).
+//
 // Contract:
 //  - SecGetChar returns the next byte as 0..255, or -1 at end of input, and
 //    counts every call (end of input included) in the caller's read count.
@@ -10,14 +17,11 @@
 //    `cursor` one step on, for a string source and a file alike, so that
 //    `cursor - block` and `remaining` keep agreeing with what was taken;
 //    both stop at INT_MIN.  A step past the end is address arithmetic only:
-//    nothing is ever read through such a cursor.
-//  - A file's block holds what was given back (see scan_stream.cpp):
-//    taking a character reads the C library's buffer, inline here, unless
-//    the block holds one.
+//    nothing is ever read through such a cursor.  Once a source reported
+//    its end it reads no more.
 //  - A file or standard input is locked from SecAcquireStream, before the
 //    scan's first read, to the end of SecReleaseStream, so that a scan sees
-//    the file alone and the reads inside may use the C library's unlocked
-//    forms.
+//    the file alone and the refills may use the C library's unlocked forms.
 //  - Counts are kept modulo 2^32 so that inputs over 2 GiB wrap instead of
 //    overflowing.
 #ifndef KX_SCAN_STREAM_H
@@ -43,68 +47,9 @@
 #include <sanitizer/tsan_interface.h>
 #endif
 
-constexpr int SCAN_BOM_SIZE = 3;
-
-// The kind of a file source once its first character was asked for.
-constexpr int SCAN_FILE_LOADED = SCAN_KIND_FILE | SCAN_BLOCK_LOADED;
-
-// Every byte value at its own index: a file's block points at the entry of
-// the character read last, so that nothing is copied or allocated for it.
-struct SecByteValues {
-    char at[256];
-};
-
-constexpr SecByteValues SecMakeByteValues()
-{
-    SecByteValues values = {};
-    for (int i = 0; i < 256; ++i) {
-        values.at[i] = static_cast<char>(i);
-    }
-    return values;
-}
-
-inline constexpr SecByteValues kScanByteValues = SecMakeByteValues();
-
-int SecGetFileChar(SecScanStream *stream);
-int SecFileEnded(SecScanStream *stream);
-void SecPutBackFileChar(SecScanStream *stream, int ch);
-void SecReleaseFileStream(SecScanStream *stream);
-
-inline bool SecLocksFile(const SecScanStream *stream)
-{
-    return (stream->kind & (SCAN_KIND_FILE | SCAN_KIND_STDIN)) != 0 && stream->file != nullptr;
-}
-
-// The first step of every scan.  Only a file source may become a
-// standard-input source during the scan, so the release finds the same
-// lock to give up.
-inline void SecAcquireStream(SecScanStream *stream)
-{
-    if (SecLocksFile(stream)) {
-        flockfile(stream->file);
-#if defined(KX_THREAD_CHECKER)
-        __tsan_acquire(stream->file);
-#endif
-    }
-}
-
-// The last step of every scan: a file source gives back what it read and
-// did not consume, its block is dropped, and the file's lock is given up.
-inline void SecReleaseStream(SecScanStream *stream)
-{
-    if ((stream->kind & SCAN_KIND_FILE) && stream->block != nullptr) {
-        SecReleaseFileStream(stream);
-    }
-    if (SecLocksFile(stream)) {
-#if defined(KX_THREAD_CHECKER)
-        __tsan_release(stream->file);
-#endif
-        funlockfile(stream->file);
-    }
-}
-
 inline int SecWrapIncrement(int n) { return static_cast<int>(static_cast<unsigned>(n) + 1u); }
 inline int SecWrapDecrement(int n) { return static_cast<int>(static_cast<unsigned>(n) - 1u); }
+inline int SecWrapAdd(int n, long long add) { return static_cast<int>(static_cast<unsigned>(n) + static_cast<unsigned>(add)); }
 
 // A take at the end of input.
 inline void SecTakeEnd(SecScanStream *stream)
@@ -115,77 +60,44 @@ inline void SecTakeEnd(SecScanStream *stream)
     }
 }
 
-// A character of a file source taken from the C library's buffer.  The
-// block is not written: only a character given back is put there (see
-// SecPutBackChar), which is all that a block is ever read again for.
-inline void SecTakeFileChar(SecScanStream *stream)
-{
-    stream->taken = SecWrapIncrement(stream->taken);
-}
-
-// A file source gives back the character read last.  Inside bytes kept in
-// the block the cursor steps back over it; otherwise the character, taken
-// from the C library's buffer, becomes the block, at its entry of the
-// table of byte values.
-inline void SecGiveBackFileChar(SecScanStream *stream, int ch)
-{
-    if (stream->remaining == 0) {
-        stream->block = const_cast<char *>(&kScanByteValues.at[ch]);
-        stream->cursor = stream->block;
-    } else {
-        --stream->cursor;
-    }
-    ++stream->remaining;
-    stream->taken = SecWrapDecrement(stream->taken);
-}
+// The window ran dry (remaining 0 or less): refills it and takes its first
+// byte, or reports the end.
+int SecRefill(SecScanStream *stream);
 
 inline int SecGetChar(SecScanStream *stream, int *readCount)
 {
     *readCount = SecWrapIncrement(*readCount);
-    if (__builtin_expect(stream->kind == SCAN_KIND_STRING, 1)) {
-        if (__builtin_expect(stream->remaining > 0, 1)) {
-            --stream->remaining;
-            return static_cast<unsigned char>(*stream->cursor++);
-        }
-        SecTakeEnd(stream);
-        return -1;
+    if (__builtin_expect(stream->remaining > 0, 1)) {
+        --stream->remaining;
+        return static_cast<unsigned char>(*stream->cursor++);
     }
-    if (stream->kind == SCAN_FILE_LOADED) {
-        if (stream->remaining > 0) {
-            --stream->remaining;
-            stream->taken = SecWrapIncrement(stream->taken);
-            return static_cast<unsigned char>(*stream->cursor++);
-        }
-        if (stream->remaining == 0) {
-            const int c = getc_unlocked(stream->file);
-            if (__builtin_expect(c == EOF, 0)) {
-                return SecFileEnded(stream);
-            }
-            SecTakeFileChar(stream);
-            return c;
-        }
-    }
-    return SecGetFileChar(stream);
+    return SecRefill(stream);
 }
 
 inline void SecPutBackChar(SecScanStream *stream, int ch, int *readCount)
 {
     *readCount = SecWrapDecrement(*readCount);
-    if (ch == -1) {
-        return;
+    if (ch != -1 && stream->cursor > stream->block) {
+        --stream->cursor;
+        ++stream->remaining;
     }
-    if (__builtin_expect(stream->kind == SCAN_KIND_STRING, 1)) {
-        if (stream->cursor > stream->block) {
-            --stream->cursor;
-            ++stream->remaining;
-        }
-        return;
-    }
-    if (stream->kind == SCAN_FILE_LOADED && stream->remaining >= 0) {
-        SecGiveBackFileChar(stream, ch);
-        return;
-    }
-    SecPutBackFileChar(stream, ch);
 }
+
+// Whether the record reads a file (or standard input), which is locked and
+// given back what it did not consume.
+inline bool SecReadsFile(const SecScanStream *stream)
+{
+    return (stream->kind & (SCAN_KIND_FILE | SCAN_KIND_STDIN)) != 0 && stream->file != nullptr;
+}
+
+// The first step of every scan of a file: locks it and gives it byte
+// orientation, as the C library's byte input functions do.  Returns false,
+// the file locked and untouched, when the file is wide-oriented: its bytes
+// are the wide reader's, and the scan reads none.
+bool SecAcquireFile(SecScanStream *stream);
+
+// The last step of every scan of a file: it is given back what the window
+// holds and the scan did not consume, and its lock is given up.
+void SecReleaseFile(SecScanStream *stream);
 
 #endif

@@ -26,10 +26,9 @@
 //     another byte, "!--~", "z--a"
 //   a range of one byte, "a-a"        '-' and 'a' are members     the one byte 'a'
 //   %% against another character      format error, -2            matching failure, count
-//   %n after white space at the end   not reached                 stored
-//     of the input, or with a size
-//     letter after a field that read
-//     the end of the input
+//   %n with a size letter after a     not reached                 stored
+//     field that read the end of the
+//     input
 //   wide destinations, %p, floats,    (their own tests)
 //     size letters I I64 w q L
 #include <gtest/gtest.h>
@@ -382,6 +381,10 @@ Case DrawCase(SeededRandom &random, bool integers)
     const char *countLetters = kSizeLetters[random.Below(8)].letters;
     if (countLetters[0] != 0) {
         drawn.input += drawn.fields[drawn.fieldCount - 1].stopper;
+    } else if (random.OneIn(3)) {
+        // White space before it matches the end of the input too.
+        drawn.format += ' ';
+        drawn.input.append(random.Below(3), ' ');
     }
     drawn.format += '%';
     drawn.format += countLetters;

@@ -127,10 +127,10 @@ TEST(ScanCount, StoredByItsSizeClass)
     n = kUnset;
     EXPECT_EQ(ScanString("  123", "%d%n", &value, &n), 1);
     EXPECT_EQ(n, 5);
-    // ... but only when it follows at once.
+    // ... and after white space in the format, which matches the end.
     n = kUnset;
     EXPECT_EQ(ScanString("123", "%d %n", &value, &n), 1);
-    EXPECT_EQ(n, kUnset);
+    EXPECT_EQ(n, 3);
 
     // %n reads nothing and is no assignment.
     n = kUnset;
