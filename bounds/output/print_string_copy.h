@@ -5,9 +5,13 @@
 //
 // An aligned block lies inside one page and one memory-tag granule, so a
 // block that holds a byte of the string may be read whole even where the
-// string ends inside it.  Only the bytes of the text are ever stored, and
-// only inside the room; a text that does not fit returns false, and the
-// caller measures and puts it as usual.
+// string ends inside it.  No block is read before the one ahead of it has
+// shown no NUL, so every block read holds a byte of the string, and none
+// lies wholly past the allocation that holds it: a checker that accepts an
+// aligned load partly inside a heap block (valgrind's memcheck does, by
+// default) sees nothing to report.  Only the bytes of the text are ever
+// stored, and only inside the room; a text that does not fit returns false,
+// and the caller measures and puts it as usual.
 // A checker of every byte read would report the bytes read past the NUL,
 // so under one the caller's path is always taken.
 #ifndef KX_BOUNDS_OUTPUT_PRINT_STRING_COPY_H
@@ -59,38 +63,6 @@ using SecStringBlock = __m128i;
 
 inline constexpr int SEC_NUL_MASK_BITS_PER_BYTE = 1;
 
-// Without memory tags, four aligned blocks that lie inside one page may be
-// read as a group: one test for its NUL, where four blocks take four.
-// (Where tags may be on, a block past the string's own granules may carry
-// another tag, so there the walk stays one block at a time.)
-#define SEC_STRING_GROUPS 1
-inline constexpr uintptr_t SEC_STRING_GROUP = 64;
-inline constexpr uintptr_t SEC_STRING_PAGE = 4096;
-
-// Whether the group that starts at the aligned block `at` ends in its page.
-[[gnu::always_inline]] inline bool SecGroupInPage(const unsigned char *at)
-{
-    return (reinterpret_cast<uintptr_t>(at) & (SEC_STRING_PAGE - 1)) <= SEC_STRING_PAGE - SEC_STRING_GROUP;
-}
-
-// Whether the group at `at` holds no NUL: the least byte of the four blocks
-// is 0 exactly where one of them holds one.
-[[gnu::always_inline]] inline bool SecGroupHasNoNul(const unsigned char *at, SecStringBlock *blocks)
-{
-    for (int i = 0; i < 4; ++i) {
-        blocks[i] = SecLoadAlignedBlock(at + 16 * i);
-    }
-    const SecStringBlock least = _mm_min_epu8(_mm_min_epu8(blocks[0], blocks[1]), _mm_min_epu8(blocks[2], blocks[3]));
-    return SecNulMask(least) == 0;
-}
-
-// The offset of the first NUL in a group that holds one.
-[[gnu::always_inline]] inline size_t SecGroupNulOffset(const SecStringBlock *blocks)
-{
-    const uint64_t mask = SecNulMask(blocks[0]) | SecNulMask(blocks[1]) << 16 | SecNulMask(blocks[2]) << 32 |
-                          SecNulMask(blocks[3]) << 48;
-    return static_cast<size_t>(__builtin_ctzll(mask));
-}
 #else
 using SecStringBlock = uint8x16_t;
 
@@ -121,6 +93,34 @@ using SecStringBlock = uint8x16_t;
 inline constexpr int SEC_NUL_MASK_BITS_PER_BYTE = 4;
 #endif
 
+// Bytes of the blocks that one room test covers.
+inline constexpr size_t SEC_STRING_ROUND = 64;
+
+// Whether the block read at `offset` from the text's start holds its NUL;
+// if so, sets *length to the text's length.
+[[gnu::always_inline]] inline bool SecBlockEndsText(SecStringBlock bytes, size_t offset, size_t *length)
+{
+    const uint64_t mask = SecNulMask(bytes);
+    if (mask != 0) {
+        *length = offset + static_cast<size_t>(__builtin_ctzll(mask)) / SEC_NUL_MASK_BITS_PER_BYTE;
+        return true;
+    }
+    return false;
+}
+
+// Reads the aligned block at `block`, which holds a byte of the text, and
+// stores it at `to` + `offset` unless it ends the text (as above).  The
+// caller has found the whole block inside the room.
+[[gnu::always_inline]] inline bool SecTakeBlock(const unsigned char *block, char *to, size_t offset, size_t *length)
+{
+    const SecStringBlock bytes = SecLoadAlignedBlock(block);
+    if (SecBlockEndsText(bytes, offset, length)) {
+        return true;
+    }
+    SecStoreBlock(to + offset, bytes);
+    return false;
+}
+
 // Puts the whole of `text`, up to its NUL, when it fits the room, and
 // returns true.  Returns false when it does not fit, leaving the record as
 // it was; bytes stored by then are the text's first ones, within the room,
@@ -145,69 +145,37 @@ inline constexpr int SEC_NUL_MASK_BITS_PER_BYTE = 4;
         }
         SecCopyBytes(to, text, length);
     } else {
-        // Blocks after the first, at `offset` from the text's start.
+        // Blocks after the first, at `offset` from the text's start.  While
+        // four more blocks fit the room they are taken in a round with one
+        // room test; each is still read only after the one before it.
         size_t offset = 16 - misalignment;
+        block += 16;
         for (;;) {
-            block += 16;
-            const SecStringBlock bytes = SecLoadAlignedBlock(block);
-            mask = SecNulMask(bytes);
-            if (mask != 0) {
-                length = offset + static_cast<size_t>(__builtin_ctzll(mask)) / SEC_NUL_MASK_BITS_PER_BYTE;
-                break;
-            }
-            // A block without its NUL that passes the room: the text does
-            // not fit.  The room is at most MAX_STR_LEN, so this also stops
-            // the walk where the measure of a string stops.
-            if (offset + 16 > room) {
-                return false;
-            }
-            SecStoreBlock(to + offset, bytes);
-            offset += 16;
-#if defined(SEC_STRING_GROUPS)
-            // Then whole groups while they stay in the page (a text that
-            // ends in its second block is spared reading one).  The group
-            // that holds the NUL gives its place at once: its blocks before
-            // the NUL's are stored, and the rest of the text comes with its
-            // last 16 bytes below.
-            SecStringBlock group[4];
-            bool found = false;
-            while (SecGroupInPage(block + 16)) {
-                if (!SecGroupHasNoNul(block + 16, group)) {
-                    length = offset + SecGroupNulOffset(group);
-                    if (length > room) {
-                        return false;
-                    }
-                    // At most three, the fourth holding the NUL if none
-                    // before it does; tests, not a loop, keep them in
-                    // registers.
-                    const size_t whole = (length - offset) / 16;
-                    if (whole > 0) {
-                        SecStoreBlock(to + offset, group[0]);
-                    }
-                    if (whole > 1) {
-                        SecStoreBlock(to + offset + 16, group[1]);
-                    }
-                    if (whole > 2) {
-                        SecStoreBlock(to + offset + 32, group[2]);
-                    }
-                    found = true;
+            if (offset + SEC_STRING_ROUND <= room) {
+                if (SecTakeBlock(block, to, offset, &length) || SecTakeBlock(block + 16, to, offset + 16, &length) ||
+                    SecTakeBlock(block + 32, to, offset + 32, &length) ||
+                    SecTakeBlock(block + 48, to, offset + 48, &length)) {
                     break;
                 }
-                // As for a block above: a group without the NUL that passes
-                // the room, and the text does not fit.
-                if (offset + SEC_STRING_GROUP > room) {
-                    return false;
-                }
-                for (int i = 0; i < 4; ++i) {
-                    SecStoreBlock(to + offset + 16 * i, group[i]);
-                }
-                offset += SEC_STRING_GROUP;
-                block += SEC_STRING_GROUP;
+                offset += SEC_STRING_ROUND;
+                block += SEC_STRING_ROUND;
+                continue;
             }
-            if (found) {
-                break;
+            if (offset + 16 <= room) {
+                if (SecTakeBlock(block, to, offset, &length)) {
+                    break;
+                }
+                offset += 16;
+                block += 16;
+                continue;
             }
-#endif
+            // The room ends inside this block: the text fits only if it ends
+            // here too.  The room is at most MAX_STR_LEN, so this also stops
+            // the walk where the measure of a string stops.
+            if (!SecBlockEndsText(SecLoadAlignedBlock(block), offset, &length)) {
+                return false;
+            }
+            break;
         }
         if (length > room) {
             return false;

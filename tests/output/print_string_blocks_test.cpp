@@ -19,7 +19,7 @@ namespace {
 
 #if SEC_STRING_BLOCKS
 
-// Past two groups of four blocks, whichever block the text starts in.
+// Past two rounds of four blocks, whichever block the text starts in.
 constexpr std::size_t kLongestText = 160;
 constexpr std::size_t kMostBytesAfterNul = 16;
 
