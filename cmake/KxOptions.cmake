@@ -24,6 +24,16 @@ if(KX_PORTABLE_LIBC)
   target_compile_definitions(kx_library_flags INTERFACE KX_PORTABLE_LIBC=1)
 endif()
 
+# Code in pages of its own: the read-only data, the symbol tables and the
+# ELF headers are then mapped without execute permission, so no constant
+# table offers gadgets.  The x86-64 linker does so by default; the 64-bit
+# Arm one does not, and maps them all in one executable segment.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "LINKER:-z,separate-code" KX_LINKER_HAS_SEPARATE_CODE)
+if(KX_LINKER_HAS_SEPARATE_CODE)
+  target_link_options(kx_library_flags INTERFACE "LINKER:-z,separate-code")
+endif()
+
 # The library is hardened as the platform hardens its own: stack guards on
 # every function with an array or an address-taken local, probes that keep a
 # large frame from stepping over the guard page, checked C library calls
