@@ -1,6 +1,8 @@
 // Fills and copies: each bounded entry against the C library's call at the
-// same count, and the plain bounded entries against the peer's.
+// same count, and the plain bounded entries against their floors and the
+// peer's.
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,10 +10,15 @@
 #include "kxbounds.h"
 #include "timed_calls.h"
 
+// The floors of the plain bounded fill and copy (floor_library.cpp).
+extern "C" int kxbench_fill_floor(void *dest, std::size_t destSize, int c, std::size_t count);
+extern "C" int kxbench_copy_floor(void *dest, std::size_t destSize, const void *src, std::size_t count);
+
 namespace kxbench {
 namespace {
 
 constexpr const char *kPeerPrefix = "safec:";
+constexpr const char *kFloorPrefix = "floor:";
 
 template <typename Entry>
 struct Series {
@@ -19,6 +26,9 @@ struct Series {
     Entry entry;
     double goal;
     std::vector<std::size_t> counts;
+    // The same contract's floor, where the entry has one: the ratio shows
+    // what the entry costs beyond the least that its tests and its call can.
+    Entry floor = nullptr;
 };
 
 // The small counts of the size-specialised entries: every path of the
@@ -37,7 +47,7 @@ void addFillRows(BenchPlan &plan, const PeerLibrary &peer)
 {
     const PlainFill reference = std::memset;
     const Series<BoundedFill> series[] = {
-        {"memset_s", memset_s, kPlainCallGoal, kPlainFillCounts},
+        {"memset_s", memset_s, kPlainCallGoal, kPlainFillCounts, kxbench_fill_floor},
         {"memset_sOptAsm", memset_sOptAsm, kSmallBlockGoal, kSmallFillCounts},
         {"memset_sOptTc", memset_sOptTc, kSmallBlockGoal, kSmallFillCounts},
     };
@@ -48,6 +58,11 @@ void addFillRows(BenchPlan &plan, const PeerLibrary &peer)
             plan.measure(plain, [reference, count](benchmark::State &state) { timePlainFill(state, reference, count); });
             plan.measure(ours, [fill = s.entry, count](benchmark::State &state) { timeBoundedFill(state, fill, count); });
             plan.compare({ours, ours, plain, "memset", s.goal, false});
+            if (s.floor != nullptr) {
+                const std::string floor = named(std::string(kFloorPrefix) + s.name, count);
+                plan.measure(floor, [fill = s.floor, count](benchmark::State &state) { timeBoundedFill(state, fill, count); });
+                plan.compare({ours, ours, floor, "fill floor", std::nullopt, false});
+            }
         }
     }
     if (peer.memsetS == nullptr) {
@@ -65,7 +80,7 @@ void addCopyRows(BenchPlan &plan, const PeerLibrary &peer)
 {
     const PlainCopy reference = std::memcpy;
     const Series<BoundedCopy> series[] = {
-        {"memcpy_s", memcpy_s, kPlainCallGoal, kPlainCopyCounts},
+        {"memcpy_s", memcpy_s, kPlainCallGoal, kPlainCopyCounts, kxbench_copy_floor},
         {"memcpy_sOptAsm", memcpy_sOptAsm, kSmallBlockGoal, kSmallCopyCounts},
         {"memcpy_sOptTc", memcpy_sOptTc, kSmallBlockGoal, kSmallCopyCounts},
     };
@@ -76,6 +91,11 @@ void addCopyRows(BenchPlan &plan, const PeerLibrary &peer)
             plan.measure(plain, [reference, count](benchmark::State &state) { timePlainCopy(state, reference, count); });
             plan.measure(ours, [copy = s.entry, count](benchmark::State &state) { timeBoundedCopy(state, copy, count); });
             plan.compare({ours, ours, plain, "memcpy", s.goal, false});
+            if (s.floor != nullptr) {
+                const std::string floor = named(std::string(kFloorPrefix) + s.name, count);
+                plan.measure(floor, [copy = s.floor, count](benchmark::State &state) { timeBoundedCopy(state, copy, count); });
+                plan.compare({ours, ours, floor, "copy floor", std::nullopt, false});
+            }
         }
     }
     if (peer.memcpyS == nullptr) {
