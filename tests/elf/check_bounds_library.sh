@@ -67,10 +67,11 @@ fi
 
 check_binding "$lib" "$preemptible_list" "$wanted"
 check_load_flags "$lib"
+check_code_segments "$lib"
 readelf -l -W "$lib" | awk '$1 == "GNU_STACK" {print $7}' | grep -qx 'RW' || fail "GNU_STACK is missing or executable"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed for $lib"
   exit 1
 fi
-echo "libkxbounds checks passed: soname $soname, $(echo "$wanted" | wc -l) exports under KXBOUNDS_$major in the library and the archive, no wctomb or mbtowc, ${sanitized:+sanitized, }needs $(echo $needed)"
+echo "libkxbounds checks passed: soname $soname, $(echo "$wanted" | wc -l) exports under KXBOUNDS_$major in the library and the archive, no wctomb or mbtowc, code apart from data, ${sanitized:+sanitized, }needs $(echo $needed)"

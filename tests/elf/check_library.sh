@@ -55,29 +55,7 @@ if [ -z "$sanitized" ]; then
   [ "${hmi_size:-0}" = 248 ] || fail "HMI is ${hmi_size:-missing} bytes, not 248"
 fi
 
-# Code apart from data: an executable load segment maps nothing but code,
-# so no constant table, symbol table or ELF header of the library is
-# mapped executable.  Besides .init, .plt, .text and .fini the x86-64
-# linker puts its further stubs there, in .plt.got (calls through a GOT
-# slot filled at load) and .plt.sec (the second half of a PLT for indirect
-# branch tracking): they hold only jumps that it writes itself.
-exec_extra=$(readelf -l -W "$lib" | awk '
-  BEGIN { count = 0; split(".init .plt .plt.got .plt.sec .text .fini", names, " "); for (i in names) code[names[i]] = 1 }
-  /^ *Type / { headers = 1; next }
-  /Section to Segment mapping/ { headers = 0; mapping = 1; next }
-  headers && /^ +[A-Z_]+ +0x/ {
-    flags = ""; for (i = 7; i < NF; i++) flags = flags $i
-    executable[count] = $1 == "LOAD" && flags ~ /E/
-    atStart[count] = $2 ~ /^0x0+$/
-    count++
-  }
-  mapping && /^ +[0-9]+/ {
-    segment = $1 + 0
-    if (!executable[segment]) next
-    if (atStart[segment]) printf "(ELF headers) "
-    for (i = 2; i <= NF; i++) if (!($i in code)) printf "%s ", $i
-  }')
-[ -z "$exec_extra" ] || fail "executable segment also maps: ${exec_extra% }"
+check_code_segments "$lib"
 
 # Hardening.  The stack is never executable.
 readelf -l -W "$lib" | awk '$1 == "GNU_STACK" {print $7}' | grep -qx 'RW' || fail "GNU_STACK is missing or executable"

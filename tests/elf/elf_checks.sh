@@ -23,3 +23,31 @@ check_load_flags() {
   grep -q 'TEXTREL' <<<"$dynamic" && fail "text relocations present"
   readelf -l -W "$1" | grep -q GNU_RELRO || fail "no GNU_RELRO segment"
 }
+
+# check_code_segments LIBRARY: code apart from data.  An executable load
+# segment maps nothing but code, so no constant table, symbol table or ELF
+# header of the library is mapped executable.  Besides .init, .plt, .text
+# and .fini the x86-64 linker puts its further stubs there, in .plt.got
+# (calls through a GOT slot filled at load) and .plt.sec (the second half of
+# a PLT for indirect branch tracking): they hold only jumps that it writes
+# itself.
+check_code_segments() {
+  local extra
+  extra=$(readelf -l -W "$1" | awk '
+    BEGIN { count = 0; split(".init .plt .plt.got .plt.sec .text .fini", names, " "); for (i in names) code[names[i]] = 1 }
+    /^ *Type / { headers = 1; next }
+    /Section to Segment mapping/ { headers = 0; mapping = 1; next }
+    headers && /^ +[A-Z_]+ +0x/ {
+      flags = ""; for (i = 7; i < NF; i++) flags = flags $i
+      executable[count] = $1 == "LOAD" && flags ~ /E/
+      atStart[count] = $2 ~ /^0x0+$/
+      count++
+    }
+    mapping && /^ +[0-9]+/ {
+      segment = $1 + 0
+      if (!executable[segment]) next
+      if (atStart[segment]) printf "(ELF headers) "
+      for (i = 2; i <= NF; i++) if (!($i in code)) printf "%s ", $i
+    }')
+  [ -z "$extra" ] || fail "executable segment also maps: ${extra% }"
+}
