@@ -12,7 +12,12 @@ target_compile_options(kx_library_flags INTERFACE
   # Calls of the C library go straight through the GOT instead of bouncing
   # through a PLT stub: one indirect jump less per call.  Safe because the
   # module is linked with immediate binding, so the GOT is filled at load.
-  -fno-plt)
+  -fno-plt
+  # Debug information in every build type: it changes no instruction, and
+  # the ABI check (tests/abi) reads the public records' layouts and the
+  # functions' types from it.  Packaging strips it into a file of its own,
+  # as the platform's build does.
+  -g)
 target_link_libraries(kx_library_flags INTERFACE kx_warnings)
 
 # The device's C library has no FILE fields to read and no short double

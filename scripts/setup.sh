@@ -12,7 +12,7 @@ packages=(cmake ninja-build g++ googletest libbenchmark-dev android-liblog andro
 if [ "$job" = test ]; then
   packages+=(clang libclang-rt-14-dev binutils g++-aarch64-linux-gnu qemu-user
              android-liblog:arm64 libsafec-dev libstb-dev libfmt-dev locales pkg-config valgrind mandoc
-             dpkg-dev debhelper lintian)
+             dpkg-dev debhelper lintian abigail-tools)
 elif [ "$job" = packages ]; then
   packages+=(pkg-config dpkg-dev debhelper lintian)
 fi
