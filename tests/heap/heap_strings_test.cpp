@@ -93,6 +93,7 @@ TEST(HeapStrings, PrintEntriesAndConversions)
         ExpectPrinted(CallVsnprintfS(out, sizeof out, sizeof out - 1, "%s", s), out, n, text, "vsnprintf_s %s");
         ExpectPrinted(snprintf_truncated_s(out, sizeof out, "%s", s), out, n, text, "snprintf_truncated_s %s");
         ExpectPrinted(CallVsnprintfTruncatedS(out, sizeof out, "%s", s), out, n, text, "vsnprintf_truncated_s %s");
+        ExpectPrinted(CallSecVsnprintfImpl(out, sizeof out, "%s", s), out, n, text, "SecVsnprintfImpl %s");
         ExpectPrinted(snprintf_s(out, sizeof out, sizeof out - 1, "%*s", n + 3, s), out, n + 3, "   " + text,
                       "snprintf_s %*s");
         // Precisions below, at and above the length.
@@ -159,9 +160,11 @@ TEST(HeapStrings, WideStrings)
 TEST(HeapStrings, ConcatenationSources)
 {
     ForEachHeapString([](const std::string &text, const char *s) {
-        // The destination is a heap block of exactly its stated size too.
+        // The destination's block is longer than its stated size: a source
+        // block right after it (an allocator may place it there) would be
+        // within the reach of the refused append below, an overlap.
         const std::size_t size = text.size() + 3;
-        const HeapBlock dest(0, size);
+        const HeapBlock dest(0, size + kAlignment);
         for (const std::size_t count : {text.size(), text.size() + 1, text.size() / 2, std::size_t{MAX_STR_LEN}}) {
             std::memcpy(dest.chars(), "ab", 3);
             const std::string wanted = "ab" + text.substr(0, count);
