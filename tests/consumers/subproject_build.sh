@@ -27,7 +27,9 @@ fi
 cp "$here/parent/CMakeLists.txt" "$here/bounded_calls.c" "$here/package/bounded_calls.cpp" "$work/"
 options=()
 if [ "$how" = fetch_content ]; then
-  tar -C "$source" --exclude=./build --exclude=./.git -czf "$work/libkxdisplay.tar.gz" .
+  # The tree without what builds leave in it: build/, and the obj-* folders
+  # of a Debian package build, which runs this test from inside one.
+  tar -C "$source" --exclude=./build --exclude=./.git --exclude='./obj-*' -czf "$work/libkxdisplay.tar.gz" .
   options=(-DKX_PARENT_ARCHIVE="$work/libkxdisplay.tar.gz")
 else
   ln -s "$source" "$work/libkxdisplay"
