@@ -5,9 +5,9 @@
 # (standard calls only) on glibc, a g++ Debug build outside the presets,
 # the Debian packages and a short run of each fuzz target.
 #
-# The last line, read by CI, is "tests: N passed, M failed", followed by
-# the configurations that failed and how.  A configuration that does not
-# configure or build counts as one failed test.  Each configuration's
+# The last line, read by CI, is "tests: N passed, M failed" alone; the line
+# before it names the configurations that failed and how.  A configuration
+# that does not configure or build counts as one failed test.  Each configuration's
 # results are also written as JUnit XML to build/junit/NAME.xml (ctest's
 # own report; one failed test case where a step before the tests failed).
 set -uo pipefail
@@ -128,11 +128,12 @@ if [ -f scripts/run-fuzz.sh ]; then
   fi
 fi
 
+# The count stands alone on the last line, the form that CI reads; what
+# failed is named on the line before it.
 echo
-summary="tests: $passed passed, $failed failed"
 if [ ${#failing[@]} -gt 0 ]; then
   list=$(printf '%s, ' "${failing[@]}")
-  summary="$summary; failing: ${list%, }"
+  echo "failing: ${list%, }"
 fi
-echo "$summary"
+echo "tests: $passed passed, $failed failed"
 [ ${#failing[@]} -eq 0 ]
