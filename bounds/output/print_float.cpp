@@ -1,23 +1,26 @@
-// The C library's short formatter of one double, where it has one.
-#if defined(__GLIBC__) && !defined(__STDC_WANT_IEC_60559_BFP_EXT__)
-#define __STDC_WANT_IEC_60559_BFP_EXT__ 1
-#endif
-
+// Floating-point fields: a double's digits are the library's own
+// (print_float_digits.h), laid out and padded by the field writer
+// (print_float_field.h); a long double's text is the C library's.
 #include "print_float.h"
 
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "c_library.h"
+#include <bit>
+
 #include "print_field.h"
+#include "print_float_digits.h"
+#include "print_float_field.h"
 
 namespace {
 
-// Reserves that no result of its precision can outgrow: the longest integer
-// part, sign, point and exponent of the type, plus the precision.
+// The largest precisions: a field's text and padding then stay inside a
+// 32-bit count.  A long double's result is made in a reserve that no
+// result of its precision can outgrow: the longest integer part, sign,
+// point and exponent, plus the precision.
 constexpr int SEC_DOUBLE_PRECISION_MAX = 214748011;
-constexpr int SEC_DOUBLE_RESERVE = 351;
 constexpr int SEC_LONG_DOUBLE_PRECISION_MAX = 214743388;
 constexpr int SEC_LONG_DOUBLE_RESERVE = 4974;
 
@@ -88,11 +91,6 @@ const char *SecPlainFloatDirective(uint32_t flags, char letter)
 
 // The bounded formatter with the arguments passed on as they are: the same
 // as gathering them into a list for vsnprintf, one call shorter.
-int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, int width, int precision, double value)
-{
-    return snprintf(buffer, bufferSize, format, width, precision, value);
-}
-
 int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, int width, int precision, long double value)
 {
     return snprintf(buffer, bufferSize, format, width, precision, value);
@@ -102,49 +100,47 @@ namespace {
 
 // A directive with flags, built on the stack; apart from the plain ones, so
 // that their path keeps no array and needs no stack guard.
-template <typename Value>
 [[gnu::noinline]] int SecFormatWithFlags(char *result, int needed, uint32_t flags, char letter, int width,
-                                         int precision, Value value)
+                                         int precision, long double value)
 {
     char built[SEC_FLOAT_DIRECTIVE_MAX];
     SecBuildFloatDirective(built, flags, letter);
     return SecFormatFloat(result, static_cast<size_t>(needed), built, width, precision, value);
 }
 
-// Where a result of `needed` bytes is made: the conversion buffer, or a
-// block of its own for a longer one, stored in *heapResult for the caller to
-// free; null when that block cannot be had.
-char *SecResultSpace(char *buffer, int needed, char **heapResult)
+// The C library's text of a long double into `result`, `needed` bytes;
+// returns its length, or -1 when it made none that fits.
+int SecFormatLongDouble(char *result, int needed, uint32_t flags, char letter, int width, int precision,
+                        long double value)
 {
-    if (needed <= SEC_CONVERSION_TEXT_MAX) {
-        return buffer;
-    }
-    *heapResult = static_cast<char *>(malloc(static_cast<size_t>(needed)));
-    return *heapResult;
-}
-
-// A result that goes to the conversion buffer or to a block of its own, and
-// is put from there; apart from the common case of a result written in
-// place.
-template <typename Value>
-[[gnu::noinline]] SecPrintOutput SecRenderFloatApart(SecPrintOutput out, int needed, uint32_t flags, char letter,
-                                                     int width, int precision, Value value)
-{
-    // Not cleared: only the bytes that the formatter wrote are read.
-    char buffer[SEC_CONVERSION_BUFFER_SIZE];
-    char *heapResult = nullptr;
-    char *result = SecResultSpace(buffer, needed, &heapResult);
-    if (result == nullptr) {
-        return out;
-    }
     const char *directive = SecPlainFloatDirective(flags, letter);
     const int length = directive != nullptr
         ? SecFormatFloat(result, static_cast<size_t>(needed), directive, width, precision, value)
         : SecFormatWithFlags(result, needed, flags, letter, width, precision, value);
-    // A text that did not fit the reserve (which no formatter should make)
-    // is dropped whole rather than written cut.
-    if (length > 0 && length < needed) {
+    return length >= 0 && length < needed ? length : -1;
+}
+
+// A result that goes to the conversion buffer or to a block of its own, and
+// is put from there; apart from the common case of a result written in
+// place.  A block that cannot be had, or a formatter that fails, fails the
+// call: the field cannot be written.
+[[gnu::noinline]] SecPrintOutput SecRenderLongDoubleApart(SecPrintOutput out, int needed, uint32_t flags,
+                                                          char letter, int width, int precision, long double value)
+{
+    // Not cleared: only the bytes that the formatter wrote are read.
+    char buffer[SEC_CONVERSION_BUFFER_SIZE];
+    char *heapResult = nullptr;
+    char *result = buffer;
+    if (needed > SEC_CONVERSION_TEXT_MAX) {
+        heapResult = static_cast<char *>(malloc(static_cast<size_t>(needed)));
+        result = heapResult;
+    }
+    const int length =
+        result != nullptr ? SecFormatLongDouble(result, needed, flags, letter, width, precision, value) : -1;
+    if (length >= 0) {
         SecPutText(&out, result, static_cast<size_t>(length));
+    } else {
+        SecMarkOutputInvalid(&out);
     }
     free(heapResult);
     return out;
@@ -160,136 +156,144 @@ constexpr int SecNeededSize(int precision, int reserve, int width)
     return width >= needed ? width + 2 : needed;
 }
 
-// The value is taken by the caller first: a skipped conversion consumes it
-// all the same, so the directives after it read their own arguments.
-template <typename Value, int PrecisionMax, int Reserve>
-[[gnu::always_inline]] inline SecPrintOutput SecRenderFloatValue(SecPrintOutput out, uint32_t flags, int width,
-                                                                 int precision, char letter, Value value)
-{
-    if (precision > PrecisionMax) {
-        return out;
-    }
-    const int needed = SecNeededSize(precision, Reserve, width);
-    // With room for the whole reserve the formatter writes straight into
-    // the destination: the result is then in place, with no copy to wait
-    // on the formatter's byte stores, and no block for a long one.  Its
-    // terminator lands on the byte that the next output or the call's own
-    // terminator takes.  The reserve holds every result of its precision,
-    // so nothing past the result is written there.
-    if (__builtin_expect(out.room < needed, 0)) {
-        return SecRenderFloatApart(out, needed, flags, letter, width, precision, value);
-    }
-    const char *directive = SecPlainFloatDirective(flags, letter);
-    const int length = directive != nullptr
-        ? SecFormatFloat(out.cursor, static_cast<size_t>(needed), directive, width, precision, value)
-        : SecFormatWithFlags(out.cursor, needed, flags, letter, width, precision, value);
-    if (length > 0 && length < needed) {
-        out.cursor += length;
-        out.room -= length;
-    }
-    return out;
-}
-
-#if KX_LIBC_GLIBC
-// '%', '.', the nine digits of the largest precision, the letter and the
-// terminator.
-constexpr int SEC_PRECISION_DIRECTIVE_MAX = 13;
-
-// The directive of the short formatter: precision and letter only, which is
-// all its grammar has.
-void SecBuildPrecisionDirective(char *to, int precision, char letter)
-{
-    to[0] = '%';
-    to[1] = '.';
-    if (precision < 10) {
-        to[2] = static_cast<char>('0' + precision);
-        to[3] = letter;
-        to[4] = '\0';
-        return;
-    }
-    char digits[10];
-    int count = 0;
-    for (int rest = precision; rest > 0; rest /= 10) {
-        digits[count++] = static_cast<char>('0' + rest % 10);
-    }
-    char *next = to + 2;
-    while (count > 0) {
-        *next++ = digits[--count];
-    }
-    *next++ = letter;
-    *next = '\0';
-}
-
-// The short formatter's text without room for its whole field: made in the
-// conversion buffer or a block of its own, which need hold the text only,
-// and put with its padding through the record, which cuts the field where
-// the room ends.
-[[gnu::noinline]] SecPrintOutput SecRenderDoubleShortApart(SecPrintOutput out, uint32_t flags, int width,
-                                                           int precision, char letter, double value)
-{
-    const int needed = precision + SEC_DOUBLE_RESERVE;
-    char buffer[SEC_CONVERSION_BUFFER_SIZE];
-    char *heapResult = nullptr;
-    char *result = SecResultSpace(buffer, needed, &heapResult);
-    if (result == nullptr) {
-        return out;
-    }
-    char directive[SEC_PRECISION_DIRECTIVE_MAX];
-    SecBuildPrecisionDirective(directive, precision, letter);
-    const int length = strfromd(result, static_cast<size_t>(needed), directive, value);
-    if (length > 0 && length < needed) {
-        SecWriteFieldParts(&out, flags & SEC_MARK_LEFT, width - length, SecPrefix{},
-                           [result, length](SecPrintOutput *o) { SecPutText(o, result, static_cast<size_t>(length)); });
-    }
-    free(heapResult);
-    return out;
-}
-
-// A double with no flag but '-': the short formatter, which skips the format
-// parse of the full one and shares its digit conversion, makes the text,
-// and the field writer pads it to the width.  With room for the whole
-// reserve the text is made in place.  Answers false, having done nothing,
-// for any other field.
-[[gnu::always_inline]] inline bool SecRenderDoubleShort(SecPrintOutput *out, uint32_t flags, int width,
-                                                        int precision, char letter, double value)
-{
-    constexpr uint32_t kFlagMarks = SEC_MARK_SIGN | SEC_MARK_SPACE | SEC_MARK_ALTERNATE | SEC_MARK_ZERO;
-    if ((flags & kFlagMarks) != 0 || precision > SEC_DOUBLE_PRECISION_MAX) {
-        return false;
-    }
-    const int needed = SecNeededSize(precision, SEC_DOUBLE_RESERVE, width);
-    if (__builtin_expect(out->room < needed, 0)) {
-        *out = SecRenderDoubleShortApart(*out, flags, width, precision, letter, value);
-        return true;
-    }
-    char directive[SEC_PRECISION_DIRECTIVE_MAX];
-    SecBuildPrecisionDirective(directive, precision, letter);
-    const int length = strfromd(out->cursor, static_cast<size_t>(needed), directive, value);
-    if (length <= 0 || length >= needed) {
-        return true;
-    }
-    // Text and padding together stay below the needed size, which the room
-    // holds.
-    const int fill = width - length;
-    if (fill > 0 && (flags & SEC_MARK_LEFT) == 0) {
-        memmove(out->cursor + fill, out->cursor, static_cast<size_t>(length));
-    }
-    SecFieldCursor field{out->cursor};
-    SecWriteFieldParts(&field, flags & SEC_MARK_LEFT, fill, SecPrefix{},
-                       [length](SecFieldCursor *text) { text->at += length; });
-    const int written = static_cast<int>(field.at - out->cursor);
-    out->cursor += written;
-    out->room -= written;
-    return true;
-}
-#endif
-
+// A long double keeps the C library's formatter: its exact expansion
+// reaches 16494 binary places (about 11500 digits), too long for a stack
+// buffer of fixed size to be worth it, and its format differs by machine
+// (80 bits here, 128 on the device).
 [[gnu::noinline]] SecPrintOutput SecRenderLongDouble(SecPrintOutput out, uint32_t flags, int width, int precision,
                                                      char letter, va_list *ap)
 {
+    // Taken first: a field that fails still consumes its value.
     const long double value = va_arg(*ap, long double);
-    return SecRenderFloatValue<long double, SEC_LONG_DOUBLE_PRECISION_MAX, SEC_LONG_DOUBLE_RESERVE>(
-        out, flags, width, precision, letter, value);
+    if (precision > SEC_LONG_DOUBLE_PRECISION_MAX) {
+        SecMarkOutputInvalid(&out);
+        return out;
+    }
+    const int needed = SecNeededSize(precision, SEC_LONG_DOUBLE_RESERVE, width);
+    // With room for the whole reserve the formatter writes straight into
+    // the destination, with no copy and no block for a long result.  Its
+    // terminator lands on the byte that the next output or the call's own
+    // terminator takes; the reserve holds every result of its precision,
+    // so nothing past the result is written there.
+    if (out.room < needed) {
+        return SecRenderLongDoubleApart(out, needed, flags, letter, width, precision, value);
+    }
+    const int length = SecFormatLongDouble(out.cursor, needed, flags, letter, width, precision, value);
+    if (length < 0) {
+        SecMarkOutputInvalid(&out);
+        return out;
+    }
+    out.cursor += length;
+    out.room -= length;
+    return out;
+}
+
+// The sign part of the field: '-' for a negative value (-0 and NaNs with the
+// sign bit too), else what '+' or ' ' asks for.
+[[gnu::always_inline]] inline SecPrefix SecFloatSign(bool negative, uint32_t flags)
+{
+    if (negative) {
+        return {'-', 0, 1};
+    }
+    if (flags & SEC_MARK_SIGN) {
+        return {'+', 0, 1};
+    }
+    if (flags & SEC_MARK_SPACE) {
+        return {' ', 0, 1};
+    }
+    return {0, 0, 0};
+}
+
+// What the letter asks of the digits: %f its places, %e one digit before
+// them, %g its precision as significant digits.
+struct SecFloatRequest {
+    SecDigitRequest kind;
+    int places;
+};
+
+[[gnu::always_inline]] inline SecFloatRequest SecRequestOf(char lower, int precision)
+{
+    if (lower == 'f') {
+        return {SecDigitRequest::Fixed, precision};
+    }
+    return {SecDigitRequest::Significant, lower == 'e' ? precision + 1 : precision};
+}
+
+[[gnu::always_inline]] inline SecFloatText SecLayoutOf(char letter, SecDecimalDigits digits, int precision,
+                                                       uint32_t flags)
+{
+    const bool alternate = (flags & SEC_MARK_ALTERNATE) != 0;
+    const bool upper = letter < 'a';
+    switch (letter | 0x20) {
+    case 'f':
+        return SecFixedText(digits, precision, alternate);
+    case 'e':
+        return SecScientificText(digits, precision, alternate, upper);
+    default:
+        return SecGeneralText(digits, precision, alternate, upper);
+    }
+}
+
+// The exact expansion, with its buffer apart from the common path.
+[[gnu::noinline]] SecPrintOutput SecRenderDoubleExact(SecPrintOutput out, uint32_t flags, int width, int precision,
+                                                      char letter, SecPrefix sign, SecBinaryValue value)
+{
+    char buffer[SEC_EXACT_DIGITS_MAX];
+    const SecFloatRequest request = SecRequestOf(static_cast<char>(letter | 0x20), precision);
+    const SecDecimalDigits digits = SecExactDigits(value, request.kind, request.places, buffer);
+    SecWriteFloatField(&out, flags, width, sign, SecLayoutOf(letter, digits, precision, flags));
+    return out;
+}
+
+// Infinities and NaNs: their word, signed as numbers are, padded with
+// spaces only.
+[[gnu::noinline]] SecPrintOutput SecRenderNotFinite(SecPrintOutput out, uint32_t flags, int width, char letter,
+                                                    SecPrefix sign, bool isNaN)
+{
+    const bool upper = letter < 'a';
+    const char *word = isNaN ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
+    const int fill = width - sign.length - 3;
+    SecWriteFieldParts(&out, flags & ~SEC_MARK_ZERO, fill, sign,
+                       [word](SecPrintOutput *o) { SecPutText(o, word, 3); });
+    return out;
+}
+
+[[gnu::always_inline]] inline SecPrintOutput SecRenderDouble(SecPrintOutput out, uint32_t flags, int width,
+                                                             int precision, char letter, double value)
+{
+    // Past this the text and its field could outgrow a 32-bit count.
+    if (precision > SEC_DOUBLE_PRECISION_MAX) {
+        SecMarkOutputInvalid(&out);
+        return out;
+    }
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    const SecPrefix sign = SecFloatSign((bits >> 63) != 0, flags);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+    if (biased == 0x7ff) {
+        return SecRenderNotFinite(out, flags, width, letter, sign, fraction != 0);
+    }
+    const SecFloatRequest request = SecRequestOf(static_cast<char>(letter | 0x20), precision);
+    SecDecimalDigits digits;
+    char buffer[SEC_QUICK_DIGITS_MAX];
+    uint64_t mantissa = biased != 0 ? fraction | (uint64_t{1} << 52) : fraction;
+    if (mantissa == 0) {
+        digits = request.kind == SecDigitRequest::Fixed ? SecDecimalDigits{"", 0, 0, 0}
+                                                         : SecDecimalDigits{"0", 1, request.places - 1, 0};
+    } else {
+        const int trailing = std::countr_zero(mantissa);
+        mantissa >>= trailing;
+        const SecBinaryValue binary = {mantissa, (biased != 0 ? biased - 1075 : -1074) + trailing,
+                                       (bits >> 63) != 0};
+        const bool quick = request.kind == SecDigitRequest::Fixed
+            ? SecQuickFixedDigits(binary, request.places, buffer, &digits)
+            : SecQuickSignificantDigits(binary, request.places, buffer, &digits);
+        if (!quick) {
+            return SecRenderDoubleExact(out, flags, width, precision, letter, sign, binary);
+        }
+    }
+    SecWriteFloatField(&out, flags, width, sign, SecLayoutOf(letter, digits, precision, flags));
+    return out;
 }
 
 } // namespace
@@ -306,12 +310,5 @@ SecPrintOutput SecRenderFloat(SecPrintOutput out, uint32_t flags, int width, int
     if (flags & SEC_MARK_LONG_DOUBLE) {
         return SecRenderLongDouble(out, flags, width, precision, letter, ap);
     }
-    const double value = va_arg(*ap, double);
-#if KX_LIBC_GLIBC
-    if (SecRenderDoubleShort(&out, flags, width, precision, letter, value)) {
-        return out;
-    }
-#endif
-    return SecRenderFloatValue<double, SEC_DOUBLE_PRECISION_MAX, SEC_DOUBLE_RESERVE>(out, flags, width, precision,
-                                                                                     letter, value);
+    return SecRenderDouble(out, flags, width, precision, letter, va_arg(*ap, double));
 }

@@ -1,8 +1,7 @@
-// Floating-point conversions (e E f F g G), whose text the C library's
-// formatter makes; the engine writes it as one put, without its fill stage.
-// A double with no flag but '-' may instead go through the C library's
-// short formatter of one value, where there is one, and the field writer
-// then pads its text to the width.
+// Floating-point conversions (e E f F g G).  A double's digits are the
+// library's own, exact in the current rounding mode, and the field writer
+// pads them as it pads integers; a long double's text is the C library's
+// formatter's, written as one put.
 #ifndef KX_BOUNDS_OUTPUT_PRINT_FLOAT_H
 #define KX_BOUNDS_OUTPUT_PRINT_FLOAT_H
 
@@ -16,7 +15,6 @@
 // into `buffer`, writing at most `bufferSize` bytes, the terminator
 // included; returns what the C library's formatter returns (the full
 // length, which may not have fitted).
-int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, int width, int precision, double value);
 int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, int width, int precision, long double value);
 
 // Whether the conversion letter is one of e E f F g G.
@@ -29,8 +27,9 @@ int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, int widt
 // Takes the value (and nothing else: '*' arguments are already taken) and
 // writes its text; returns the output record after it.  The record goes in
 // and out by value, so the caller's copy need not live in memory.  A
-// precision past its bound or working storage that cannot be had writes
-// nothing, without failing the call.
+// field that cannot be written (a precision past its bound, working
+// storage for a long double that cannot be had) fails the call, as an
+// invalid directive does; its value is taken all the same.
 SecPrintOutput SecRenderFloat(SecPrintOutput out, uint32_t flags, int width, int precision, char letter, va_list *ap);
 
 #endif

@@ -1,8 +1,7 @@
-// Floating-point conversions: the formatter's text written as one put, the
-// directive it is handed (flags, '*' arguments, and exactly the type that
-// was passed), the conversion buffer and heap reserves, skipped conversions
-// and truncation.  Texts of long double are compared by value with the C
-// library's own, since its width differs between platforms.
+// Floating-point conversions: flags, '*' arguments, exactly the type that
+// was passed, long results, the reserves of a long double's formatter,
+// fields that cannot be written and truncation.  Texts are compared with
+// the C library's own; float_differential_test.cpp draws many more.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -244,17 +243,31 @@ TEST(FloatConversion, FieldsAtTheReserve)
     }
 }
 
-TEST(FloatConversion, SkippedConversionsTakeTheirValue)
+// A field that cannot be written fails the call as an invalid directive
+// does, whatever comes after it: a precision past its bound (214748011 for
+// a double, 214743388 for a long double), written or from '*'.  The largest
+// precision accepted is written, and cut by the room like any other text.
+TEST(FloatConversion, FieldsThatCannotBeWrittenFailTheCall)
 {
+    const std::string ones = "1." + std::string(29, '0');
     const PrintRow rows[] = {
-        // Precisions past the reserve's bound write nothing, and the
-        // directives after them print their own arguments.
-        ENGINE_ROW(32, 2, "|7", "%.214748012f|%d", 1.0, 7),
-        ENGINE_ROW(32, 2, "|7", "%.*f|%d", 214748012, 1.0, 7),
-        ENGINE_ROW(32, 2, "|7", "%.214743389Lf|%d", 1.0L, 7),
-        ENGINE_ROW(32, 4, "|7|x", "%.214748100e|%d|%s", 1.0, 7, "x"),
+        ENGINE_ROW(32, PRINT_ERROR, "", "%.214748012f|%d", 1.0, 7),
+        ENGINE_ROW(32, PRINT_ERROR, "", "ab%.*f|%d", 214748012, 1.0, 7),
+        ENGINE_ROW(32, PRINT_ERROR, "", "%.214743389Lf|%d", 1.0L, 7),
+        ENGINE_ROW(32, PRINT_ERROR, "", "%d%.214748100e|%d|%s", 5, 1.0, 7, "x"),
+        ENGINE_ROW(32, PRINT_ERROR, "", "%.*g", 214748360, 0.5),
+        ENGINE_ROW(32, PRINT_TRUNCATED, "1.00000000000000000000000000000", "%.214748011f", 1.0),
+        ENGINE_ROW(32, PRINT_TRUNCATED, "3.33333333333333348136306995002", "%.*e", 214748011, 10.0 / 3),
+        ENGINE_ROW(32, PRINT_TRUNCATED, "0.00000000000000000000000000000", "%.214748011f", 1e-300),
+        ENGINE_ROW(32, PRINT_TRUNCATED, "0.50000000000000000000000000000", "%#.214748011g", 0.5),
     };
     CheckEngineRows(rows);
+    char out[16];
+    EXPECT_EQ(snprintf_s(out, sizeof out, sizeof out - 1, "%.214748012f", 1.0), -1);
+    EXPECT_EQ(out[0], '\0');
+    EXPECT_EQ(snprintf_truncated_s(out, sizeof out, "%.214748012f", 1.0), -1);
+    EXPECT_EQ(snprintf_truncated_s(out, sizeof out, "%.214748011f", 1.0), 15);
+    EXPECT_EQ(std::string(out), ones.substr(0, 15));
 }
 
 TEST(FloatConversion, Truncation)
