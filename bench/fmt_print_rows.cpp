@@ -60,6 +60,26 @@ int FixedPointLarge::formatTo(char *dest, std::size_t size, const PrintValues &v
     return formatTerminated(dest, size, "{:.3f}", v.realLarge);
 }
 
+int Scientific::formatTo(char *dest, std::size_t size, const PrintValues &v)
+{
+    return formatTerminated(dest, size, "{:e}", v.avogadro);
+}
+
+int GeneralTenth::formatTo(char *dest, std::size_t size, const PrintValues &v)
+{
+    return formatTerminated(dest, size, "{:g}", v.tenth);
+}
+
+int GeneralThird::formatTo(char *dest, std::size_t size, const PrintValues &v)
+{
+    return formatTerminated(dest, size, "{:.17g}", v.third);
+}
+
+int FloatFields::formatTo(char *dest, std::size_t size, const PrintValues &v)
+{
+    return formatTerminated(dest, size, "{:10.2f}|{:<8.1e}", v.realLarge, v.real);
+}
+
 void addFmtPrintRows(BenchPlan &plan)
 {
     using FormatTo = int (*)(char *dest, std::size_t size, const PrintValues &values);

@@ -26,6 +26,9 @@ struct PrintValues {
     unsigned long long largest;
     double real;      // a few digits either side of the point
     double realLarge; // seven digits before it
+    double avogadro;  // 6.02214076e23, past 2^64
+    double tenth;     // 0.1, which has no short exact form
+    double third;     // 1/3
 };
 
 constexpr std::size_t kLongTextLength = 200;
@@ -100,13 +103,12 @@ struct LargestUnsigned {
     static int formatTo(char *dest, std::size_t size, const PrintValues &v);
 };
 
-// The C library makes these texts for ours, so ours can only come close:
-// the goal leaves the engine a tenth of the formatter's cost around it.
+// Floating point: the digits are our own, exact like the C library's.
 struct FixedPoint {
     static constexpr const char *key = "f3";
     static constexpr const char *label = "%.3f 3.14159";
-    static constexpr std::optional<double> goal = 1.10;
-    static constexpr bool beatsPeers = false;
+    static constexpr std::optional<double> goal = 0.40;
+    static constexpr bool beatsPeers = true;
     template <typename Print>
     static int print(const Print &out, const PrintValues &v)
     {
@@ -118,12 +120,64 @@ struct FixedPoint {
 struct FixedPointLarge {
     static constexpr const char *key = "f3large";
     static constexpr const char *label = "%.3f 1234567.891";
-    static constexpr std::optional<double> goal = 1.10;
-    static constexpr bool beatsPeers = false;
+    static constexpr std::optional<double> goal = 0.40;
+    static constexpr bool beatsPeers = true;
     template <typename Print>
     static int print(const Print &out, const PrintValues &v)
     {
         return out("%.3f", v.realLarge);
+    }
+    static int formatTo(char *dest, std::size_t size, const PrintValues &v);
+};
+
+struct Scientific {
+    static constexpr const char *key = "e";
+    static constexpr const char *label = "%e 6.02214076e23";
+    static constexpr std::optional<double> goal = 0.60;
+    static constexpr bool beatsPeers = false;
+    template <typename Print>
+    static int print(const Print &out, const PrintValues &v)
+    {
+        return out("%e", v.avogadro);
+    }
+    static int formatTo(char *dest, std::size_t size, const PrintValues &v);
+};
+
+struct GeneralTenth {
+    static constexpr const char *key = "g";
+    static constexpr const char *label = "%g 0.1";
+    static constexpr std::optional<double> goal = 0.60;
+    static constexpr bool beatsPeers = false;
+    template <typename Print>
+    static int print(const Print &out, const PrintValues &v)
+    {
+        return out("%g", v.tenth);
+    }
+    static int formatTo(char *dest, std::size_t size, const PrintValues &v);
+};
+
+struct GeneralThird {
+    static constexpr const char *key = "g17";
+    static constexpr const char *label = "%.17g 1/3";
+    static constexpr std::optional<double> goal = 0.60;
+    static constexpr bool beatsPeers = false;
+    template <typename Print>
+    static int print(const Print &out, const PrintValues &v)
+    {
+        return out("%.17g", v.third);
+    }
+    static int formatTo(char *dest, std::size_t size, const PrintValues &v);
+};
+
+struct FloatFields {
+    static constexpr const char *key = "floats";
+    static constexpr const char *label = "%10.2f|%-8.1e";
+    static constexpr std::optional<double> goal = 0.60;
+    static constexpr bool beatsPeers = false;
+    template <typename Print>
+    static int print(const Print &out, const PrintValues &v)
+    {
+        return out("%10.2f|%-8.1e", v.realLarge, v.real);
     }
     static int formatTo(char *dest, std::size_t size, const PrintValues &v);
 };
@@ -139,6 +193,10 @@ void forEachPrintCase(Visit &&visit)
     visit.template operator()<LargestUnsigned>();
     visit.template operator()<FixedPoint>();
     visit.template operator()<FixedPointLarge>();
+    visit.template operator()<Scientific>();
+    visit.template operator()<GeneralTenth>();
+    visit.template operator()<GeneralThird>();
+    visit.template operator()<FloatFields>();
 }
 
 } // namespace kxbench

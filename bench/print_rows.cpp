@@ -48,6 +48,9 @@ const PrintValues &printValues()
         .largest = 18446744073709551615ull,
         .real = 3.14159,
         .realLarge = 1234567.891,
+        .avogadro = 6.02214076e23,
+        .tenth = 0.1,
+        .third = 1.0 / 3.0,
     };
     return values;
 }

@@ -8,7 +8,9 @@
 // exactly their size (unterminated ones exactly as long as the precision
 // allows), pointers and floating-point values.  A format is cut before the
 // directive that would need more argument slots than this target passes, or
-// a floating-point field too large to render quickly.
+// a floating-point field too large to render quickly.  Each double's field
+// is also printed alone, by the engine and by the C library, in a rounding
+// mode drawn from the input, and the two texts must agree byte for byte.
 //
 // The engine first renders the whole text into a large block; then the
 // engine, snprintf_s, vsnprintf_s, snprintf_truncated_s and
@@ -24,6 +26,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <clocale>
+#include <cfenv>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +41,7 @@
 #include <unistd.h>
 #endif
 
+#include "float_reference.h"
 #include "kxbounds.h"
 
 namespace {
@@ -267,6 +271,13 @@ public:
                                             : reinterpret_cast<const void *>(input_.ConsumeIntegral<std::uintptr_t>()));
     }
 
+    // Mostly to nearest, the C library's default.
+    int RoundingMode()
+    {
+        static const int kModes[] = {FE_TONEAREST, FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+        return kModes[input_.ConsumeIntegralInRange<std::size_t>(0, 4)];
+    }
+
     Arg Real(bool longDouble)
     {
         const auto bits = input_.ConsumeIntegral<std::uint64_t>();
@@ -282,6 +293,41 @@ private:
     Blocks &blocks_;
 };
 
+// A double's field alone, as the engine decodes it, printed by the engine
+// and by the C library: the digits are the library's own, so every one is
+// held to the C library's (float_reference.h lists the one difference).
+void CheckFloatField(const std::string &flags, long width, long precision, char letter, double value, int mode)
+{
+    // The mode is the process's: set for this check only.
+    std::fesetround(mode);
+    floatreference::FloatField field{};
+    std::snprintf(field.flags, sizeof field.flags, "%s", flags.substr(0, sizeof field.flags - 1).c_str());
+    // '-' also from a negative '*' width: the C library reads it as a flag.
+    field.width = static_cast<int>(width);
+    field.precision = static_cast<int>(precision);
+    field.letter = letter;
+    field.value = value;
+    char format[16];
+    std::snprintf(format, sizeof format, "%%%s*.*%c", field.flags, letter);
+    static char expected[4 * kLargestFloatField];
+    static char actual[4 * kLargestFloatField];
+    int expectedLength = floatreference::Reference(expected, sizeof expected, field);
+    const int actualLength = snprintf_s(actual, sizeof actual, sizeof actual - 1, format, field.width,
+                                        field.precision, value);
+    if (floatreference::IsMended(field, expected)) {
+        expectedLength = floatreference::MendedReference(expected, sizeof expected, field);
+    }
+    if (expectedLength != actualLength || std::strcmp(expected, actual) != 0) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        std::fprintf(stderr, "float field \"%s\" width %d precision %d of %.17g (bits %016llx), rounding mode %d: "
+                     "C library [%s] (%d), engine [%s] (%d)\n", format, field.width, field.precision, value,
+                     static_cast<unsigned long long>(bits), mode, expected, expectedLength, actual, actualLength);
+        std::abort();
+    }
+    std::fesetround(FE_TONEAREST);
+}
+
 // Walks `format` as the engine does and fills `args` with what it will take.
 // Returns the length to keep: the whole format, or the offset of the '%'
 // that begins the first directive this target does not pass.
@@ -293,6 +339,7 @@ std::size_t Walk(const std::string &format, ArgumentDraw &draw, std::vector<Arg>
     long width = 0;
     long precision = -1;
     unsigned marks = 0;
+    std::string flags; // of this directive, a negative '*' width as '-'
     const std::size_t length = format.size();
     // Every argument is taken before the engine can stop at the directive,
     // so one that does not fit in the slots cuts the format before it.
@@ -312,6 +359,12 @@ std::size_t Walk(const std::string &format, ArgumentDraw &draw, std::vector<Arg>
             width = 0;
             precision = -1;
             marks = 0;
+            flags.clear();
+            break;
+        case kFlagState:
+            if (flags.find(static_cast<char>(c)) == std::string::npos) {
+                flags += static_cast<char>(c);
+            }
             break;
         case kWidth:
             if (c == '*') {
@@ -324,6 +377,9 @@ std::size_t Walk(const std::string &format, ArgumentDraw &draw, std::vector<Arg>
                 const long magnitude = value < 0 ? -static_cast<long>(value) : value;
                 if (magnitude > kStarBound) {
                     return length;
+                }
+                if (value < 0 && flags.find('-') == std::string::npos) {
+                    flags += '-';
                 }
                 width = magnitude;
             } else {
@@ -419,6 +475,10 @@ std::size_t Walk(const std::string &format, ArgumentDraw &draw, std::vector<Arg>
                     return directiveStart;
                 }
                 args.push_back(draw.Real((marks & kLongDouble) != 0));
+                if ((marks & kLongDouble) == 0) {
+                    CheckFloatField(flags, width, precision, static_cast<char>(c), args.back().real,
+                                    draw.RoundingMode());
+                }
             } else if (c == 'c' || c == 'C') {
                 args.push_back(draw.Character());
             } else if (c == 's' || c == 'S') {

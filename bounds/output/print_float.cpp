@@ -258,8 +258,9 @@ struct SecFloatRequest {
     return out;
 }
 
-[[gnu::always_inline]] inline SecPrintOutput SecRenderDouble(SecPrintOutput out, uint32_t flags, int width,
-                                                             int precision, char letter, double value)
+// Every double field but the short %f ones, out of line.
+[[gnu::noinline]] SecPrintOutput SecRenderDouble(SecPrintOutput out, uint32_t flags, int width, int precision,
+                                                 char letter, double value)
 {
     // Past this the text and its field could outgrow a 32-bit count.
     if (precision > SEC_DOUBLE_PRECISION_MAX) {
@@ -296,6 +297,79 @@ struct SecFloatRequest {
     return out;
 }
 
+// The common %f: a normal value whose integer part fits 64 bits (at least
+// 2^-11 below 2^64), at most 19 places, in a field that fits the room whole.
+// With m * 2^-shift the value (m the 53-bit mantissa, shift below 64), the
+// integer part is m's high bits; the places are the low bits times
+// 10^places, whose product fits 128 bits, shifted down, and the bits
+// shifted out are the exact part cut off.  Integer part and places are
+// written straight into the destination by the integer digit writer.
+// Answers false, having written nothing, for any other field.
+[[gnu::always_inline]] inline bool SecRenderShortFixed(SecPrintOutput *out, uint32_t flags, int width, int precision,
+                                                       double value)
+{
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    // 2^-11 <= value < 2^64; shift = 1075 - biased from 1 to 63, or the
+    // value an integer (shift 0 or less, down to -11).
+    const int shift = 1075 - biased;
+    if (precision > 19 || shift > 63 || shift < -11) {
+        return false;
+    }
+    const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const bool negative = (bits >> 63) != 0;
+    uint64_t integer;
+    uint64_t places = 0;
+    if (shift <= 0) {
+        integer = mantissa << -shift;
+    } else {
+        integer = mantissa >> shift;
+        const uint64_t mask = (uint64_t{1} << shift) - 1;
+        const uint64_t unit = kSecPowersOfTen[static_cast<size_t>(precision)];
+        // (m & mask) * unit is below 2^(shift + 64): its bits below the
+        // shift are in the low word, the places in both.
+        const SecWide scaled = static_cast<SecWide>(mantissa & mask) * unit;
+        const auto low = static_cast<uint64_t>(scaled);
+        const auto high = static_cast<uint64_t>(scaled >> 64);
+        places = (low >> shift) | (high << 1 << (63 - shift));
+        const uint64_t rest = low & mask;
+        if (rest != 0) {
+            const uint64_t oneHalf = uint64_t{1} << (shift - 1);
+            const SecHalf half = rest > oneHalf ? SecHalf::Above : (rest == oneHalf ? SecHalf::Tie : SecHalf::Below);
+            const bool lastOdd = ((precision > 0 ? places : integer) & 1) != 0;
+            if (SecRoundsUp(half, true, lastOdd, negative) && ++places == unit) {
+                places = 0;
+                ++integer;
+            }
+        }
+    }
+    const SecPrefix sign = SecFloatSign(negative, flags);
+    const bool point = precision > 0 || (flags & SEC_MARK_ALTERNATE) != 0;
+    const SecDecimalPoint pointText = point ? SecLocaleDecimalPoint() : SecDecimalPoint{".", 0};
+    const int integerDigits = SecDecimalDigitCount(integer | (integer == 0));
+    const int length = sign.length + integerDigits + pointText.length + precision;
+    const int fill = width > length ? width - length : 0;
+    if (out->room < fill + length) {
+        return false;
+    }
+    SecFieldCursor cursor = {out->cursor};
+    SecWriteFieldParts(&cursor, flags, fill, sign, [=](SecFieldCursor *c) {
+        c->at += integerDigits;
+        SecPutDecimal(c->at, integer);
+        SecCopyBytes(c->at, pointText.text, static_cast<size_t>(pointText.length));
+        c->at += pointText.length;
+        if (precision > 0) {
+            char *const end = c->at + precision;
+            char *const digits = SecPutDecimal(end, places);
+            SecFillBytes(c->at, '0', static_cast<size_t>(digits - c->at));
+            c->at = end;
+        }
+    });
+    out->room -= static_cast<int>(cursor.at - out->cursor);
+    out->cursor = cursor.at;
+    return true;
+}
+
 } // namespace
 
 SecPrintOutput SecRenderFloat(SecPrintOutput out, uint32_t flags, int width, int precision, char letter, va_list *ap)
@@ -310,5 +384,9 @@ SecPrintOutput SecRenderFloat(SecPrintOutput out, uint32_t flags, int width, int
     if (flags & SEC_MARK_LONG_DOUBLE) {
         return SecRenderLongDouble(out, flags, width, precision, letter, ap);
     }
-    return SecRenderDouble(out, flags, width, precision, letter, va_arg(*ap, double));
+    const double value = va_arg(*ap, double);
+    if ((letter | 0x20) == 'f' && SecRenderShortFixed(&out, flags, width, precision, value)) {
+        return out;
+    }
+    return SecRenderDouble(out, flags, width, precision, letter, value);
 }

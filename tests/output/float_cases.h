@@ -22,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "float_reference.h"
 #include "kxbounds.h"
 #include "seeded_random.h"
 
@@ -194,41 +195,28 @@ inline std::string Described(const Case &c)
     return out;
 }
 
-// The one intended difference.  %#g whose rounding carries into a new
-// digit (999999.5 at six digits) and so takes the exponent style: the C
-// library here prints "1.e+06", dropping the zeros that '#' keeps, where
-// the C standard has "1.00000e+06", what its own %#.5e prints.  The engine
-// prints the standard's text.  For such a case the reference is the C
-// library's %e of the same field at one digit less.
-inline bool IsAlternateGeneral(const Case &c)
+// The case as the engine decodes it (flags, width, precision, letter).
+inline floatreference::FloatField Decoded(const Case &c)
 {
-    const std::size_t length = std::strlen(c.format);
-    return (c.format[length - 1] | 0x20) == 'g' && std::strchr(c.format, '#') != nullptr;
-}
-
-inline Case AsScientific(const Case &c)
-{
-    // Flags and width as written, then the precision as an argument.
-    Case e = c;
+    floatreference::FloatField f{};
     const char *at = c.format + 1;
+    char *flag = f.flags;
     while (*at != '\0' && std::strchr("-+ #0", *at) != nullptr) {
-        ++at;
+        *flag++ = *at++;
     }
+    f.width = c.widthFromArgument ? c.width : std::atoi(at);
     while (*at == '*' || (*at >= '0' && *at <= '9')) {
         ++at;
     }
-    int precision = 6;
+    f.precision = -1;
     if (c.precisionFromArgument) {
-        precision = c.precision < 0 ? 6 : c.precision;
+        f.precision = c.precision < 0 ? -1 : c.precision;
     } else if (*at == '.') {
-        precision = std::atoi(at + 1);
+        f.precision = std::atoi(at + 1);
     }
-    precision = precision == 0 ? 1 : precision;
-    const char letter = c.format[std::strlen(c.format) - 1] == 'G' ? 'E' : 'e';
-    std::snprintf(e.format, sizeof e.format, "%.*s.*%c", static_cast<int>(at - c.format), c.format, letter);
-    e.precisionFromArgument = true;
-    e.precision = precision - 1;
-    return e;
+    f.letter = c.format[std::strlen(c.format) - 1];
+    f.value = c.value;
+    return f;
 }
 
 // Empty when the engine prints the C library's bytes and count, else what
@@ -242,8 +230,9 @@ inline std::string Compare(const Case &c)
     if (expectedLength == actualLength && std::strcmp(expected, actual) == 0) {
         return {};
     }
-    if (IsAlternateGeneral(c) && std::strpbrk(expected, "eE") != nullptr) {
-        expectedLength = PrintCase(std::snprintf, expected, sizeof expected, AsScientific(c));
+    const floatreference::FloatField field = Decoded(c);
+    if (floatreference::IsMended(field, expected)) {
+        expectedLength = floatreference::MendedReference(expected, sizeof expected, field);
         if (expectedLength == actualLength && std::strcmp(expected, actual) == 0) {
             return {};
         }

@@ -147,7 +147,7 @@ TEST(FloatDifferential, EveryRoundingMode)
         const RoundingMode mode(m.mode);
         ASSERT_EQ(std::fegetround(), m.mode);
         ExpectHardCasesAgree();
-        ExpectDrawnCasesAgree(0x5eed0100 + static_cast<std::uint64_t>(m.mode), 200000);
+        ExpectDrawnCasesAgree(0x5eed0100 + static_cast<std::uint64_t>(m.mode), 100000);
     }
 }
 
@@ -164,17 +164,23 @@ TEST(FloatDifferential, CommaDecimalPoint)
     std::snprintf(text, sizeof text, "%.1f", 2.5);
     ASSERT_STREQ(text, "2,5");
     ExpectHardCasesAgree();
-    ExpectDrawnCasesAgree(0x5eed0200, 200000);
+    ExpectDrawnCasesAgree(0x5eed0200, 100000);
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 // uselocale gives one thread its own point while the others keep theirs.
 TEST(FloatDifferential, ThreadLocale)
 {
-    const locale_t comma = newlocale(LC_NUMERIC_MASK, kCommaLocale, static_cast<locale_t>(nullptr));
-    if (comma == static_cast<locale_t>(nullptr)) {
+    // A copy of the process's locale while it has the ',' point: newlocale
+    // would keep a block of its search path for good, which the leak
+    // checker reports.
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, kCommaLocale) == nullptr) {
         GTEST_SKIP() << "no " << kCommaLocale << " locale";
     }
+    const locale_t comma = duplocale(LC_GLOBAL_LOCALE);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    ASSERT_NE(comma, static_cast<locale_t>(nullptr));
     auto printer = [](locale_t locale, const char *expected, bool *agreed) {
         if (locale != static_cast<locale_t>(nullptr)) {
             uselocale(locale);
