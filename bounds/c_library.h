@@ -1,8 +1,8 @@
 // Which C library's specifics the bounded library is compiled for, decided
 // once, here.
 //
-// KX_LIBC_GLIBC is 1 on glibc, whose FILE the scan stream reads in place
-// and whose short double formatter the float rendering calls.  Everywhere
+// KX_LIBC_GLIBC is 1 on glibc, whose FILE the scan stream reads in place.
+// Everywhere
 // else, and on glibc too when the build defines KX_PORTABLE_LIBC, it is 0:
 // the library then uses only standard calls, the paths that the device's C
 // library compiles, so that a host build runs them as well.

@@ -13,9 +13,10 @@
 //
 // Two ways to the same digits.  The quick ones in this header work in 64-
 // and 128-bit integers, where the value and the part cut off are both
-// exact: a value below 2^128 that is an integer, or the value times a power
-// of ten up to 10^19 with the fraction that remains, whose size against
-// one half is an exact test of the bits shifted out.  Anything else (very
+// exact: an integer below 2^64, or the value times a power of ten up to
+// 10^19 with the fraction that remains, whose size against one half is an
+// exact test of the bits shifted out.  They multiply, shift and compare in
+// 128 bits, and divide only in 64.  Anything else (very
 // large or very small values, long requests) takes the exact expansion in
 // limbs of nine digits (print_float_exact.cpp), which handles every value
 // and every request.
@@ -29,6 +30,7 @@
 #include <bit>
 
 #include "print_integer.h"
+#include "print_rounding_mode.h"
 
 struct SecDecimalDigits {
     const char *digits;
@@ -59,7 +61,7 @@ enum class SecHalf { Below, Tie, Above };
     if (!inexact) {
         return false;
     }
-    switch (fegetround()) {
+    switch (SecRoundingMode()) {
     case FE_UPWARD:
         return !negative;
     case FE_DOWNWARD:
@@ -79,28 +81,17 @@ inline constexpr int SEC_EXACT_DIGITS_MAX = 90 * 9 + 2;
 // bytes).  `count` is the precision for Fixed, at least 1 for Significant.
 SecDecimalDigits SecExactDigits(SecBinaryValue value, SecDigitRequest request, int count, char *buffer);
 
-// Room for every answer of the quick paths: 39 digits of a 128-bit value
+// Room for every answer of the quick paths: 20 digits of a 64-bit value
 // and one for a carry.
-inline constexpr int SEC_QUICK_DIGITS_MAX = 40;
+inline constexpr int SEC_QUICK_DIGITS_MAX = 24;
 
 using SecWide = unsigned __int128;
 
-// The digits of v (at least one, v below 2^127) written to end at `end`;
-// returns their count.
-[[gnu::always_inline]] inline int SecPutWideDecimal(char *end, SecWide v)
+// The digits of v (at least one) written to end at `end`; returns their
+// count.
+[[gnu::always_inline]] inline int SecPutDecimalCounted(char *end, uint64_t v)
 {
-    if (v <= UINT64_MAX) {
-        const auto narrow = static_cast<uint64_t>(v);
-        return static_cast<int>(end - SecPutDecimal(end, narrow));
-    }
-    constexpr uint64_t kChunk = 10000000000000000000u; // 10^19
-    const SecWide high = v / kChunk;
-    const auto low = static_cast<uint64_t>(v - high * kChunk);
-    char *const lowStart = end - 19;
-    char *const lowDigits = SecPutDecimal(end, low);
-    memset(lowStart, '0', static_cast<size_t>(lowDigits - lowStart));
-    // 2^127 / 10^19 is below 2^64.
-    return 19 + static_cast<int>(lowStart - SecPutDecimal(lowStart, static_cast<uint64_t>(high)));
+    return static_cast<int>(end - SecPutDecimal(end, v));
 }
 
 // One more in the last digit of the `count` digits ending at `end`, whose
@@ -122,18 +113,18 @@ using SecWide = unsigned __int128;
 }
 
 // The quick answer to a fixed request: answers false, having written
-// nothing, when the value or the precision is past what 128 bits hold
-// exactly.  `buffer` holds SEC_QUICK_DIGITS_MAX bytes.
+// nothing, when the value or the rounded digits are past 64 bits, or the
+// precision past 19.  `buffer` holds SEC_QUICK_DIGITS_MAX bytes.
 [[gnu::always_inline]] inline bool SecQuickFixedDigits(SecBinaryValue v, int precision, char *buffer,
                                                        SecDecimalDigits *out)
 {
     char *const end = buffer + SEC_QUICK_DIGITS_MAX;
     if (v.exponent >= 0) {
-        // An integer: its digits, then `precision` zeros.  Below 2^127.
-        if (v.exponent > 127 - 53) {
+        // An integer below 2^64: its digits, then `precision` zeros.
+        if (v.exponent > 63 - 52) {
             return false;
         }
-        const int count = SecPutWideDecimal(end, static_cast<SecWide>(v.mantissa) << v.exponent);
+        const int count = SecPutDecimalCounted(end, v.mantissa << v.exponent);
         *out = {end - count, count, precision, 0};
         return true;
     }
@@ -141,141 +132,102 @@ using SecWide = unsigned __int128;
         return false;
     }
     // value * 10^precision = m * 10^precision / 2^shift, below 2^117: its
-    // integer part and the exact fraction shifted out.
+    // integer part and the exact fraction shifted out.  A shift of 128 or
+    // more leaves a fraction below 2^117 / 2^128: not 0, below one half.
     const int shift = -v.exponent;
     const SecWide scaled = static_cast<SecWide>(v.mantissa) * kSecPowersOfTen[static_cast<size_t>(precision)];
-    SecWide kept = 0;
-    SecHalf half = SecHalf::Below; // a fraction below 2^117 of 2^128 and more
+    SecWide whole = 0;
+    SecHalf half = SecHalf::Below;
+    bool inexact = true;
     if (shift < 128) {
-        kept = scaled >> shift;
-        const SecWide rest = scaled - (kept << shift);
+        whole = scaled >> shift;
+        const SecWide rest = scaled - (whole << shift);
         const SecWide oneHalf = static_cast<SecWide>(1) << (shift - 1);
         half = rest > oneHalf ? SecHalf::Above : (rest == oneHalf ? SecHalf::Tie : SecHalf::Below);
-        if (rest == 0) {
-            // Exact: nothing is cut off.
-            half = SecHalf::Below;
-            if (kept == 0) {
-                *out = {end, 0, 0, 0};
-                return true;
-            }
-            const int count = SecPutWideDecimal(end, kept);
-            *out = {end - count, count, 0, 0};
-            return true;
-        }
+        inexact = rest != 0;
     }
-    if (SecRoundsUp(half, true, (kept & 1) != 0, v.negative)) {
+    // One below the largest, so that rounding up stays in 64 bits.
+    if (whole >= UINT64_MAX) {
+        return false;
+    }
+    auto kept = static_cast<uint64_t>(whole);
+    if (SecRoundsUp(half, inexact, (kept & 1) != 0, v.negative)) {
         ++kept;
     }
     if (kept == 0) {
         *out = {end, 0, 0, 0};
         return true;
     }
-    const int count = SecPutWideDecimal(end, kept);
+    const int count = SecPutDecimalCounted(end, kept);
     *out = {end - count, count, 0, 0};
     return true;
 }
 
-// 10^0 to 10^38 as 128-bit values.
-inline constexpr auto kSecWidePowersOfTen = [] {
-    struct {
-        SecWide power[39];
-    } table{};
-    SecWide power = 1;
-    for (SecWide &entry : table.power) {
-        entry = power;
-        power *= 10;
-    }
-    return table;
-}();
-
-// The quick answer to a significant request of at most 19 digits; false,
-// having written nothing, outside what 128 bits hold exactly.
+// The quick answer to a significant request of at most 17 digits, for a
+// value with a fraction (an integer takes the exact expansion, which for
+// one below 2^128 is a few steps); false, having written nothing, outside
+// what the product of 64 bits and a power of ten up to 10^19 holds exactly.
 [[gnu::always_inline]] inline bool SecQuickSignificantDigits(SecBinaryValue v, int count, char *buffer,
                                                              SecDecimalDigits *out)
 {
-    if (count > 19) {
+    if (count > 17 || v.exponent >= 0) {
         return false;
     }
-    SecWide whole;
-    int scale = 0;       // the value times 10^scale is `whole` and a fraction
-    SecHalf fraction = SecHalf::Below; // that fraction against one half
-    bool fractionNotZero = false;
-    if (v.exponent >= 0) {
-        if (v.exponent > 127 - 53) {
-            return false;
-        }
-        whole = static_cast<SecWide>(v.mantissa) << v.exponent;
-    } else {
-        // 2^(bits - 1) <= value < 2^bits, so the first digit is at 10^guess
-        // or 10^(guess + 2) (1233 / 4096 is log10(2) rounded down, which
-        // can put the guess one lower): scaled so that `whole` has from
-        // `count` to `count` + 2 digits, below 10^21.
-        const int bits = std::bit_width(v.mantissa) + v.exponent;
-        const int guess = ((bits - 1) * 1233) >> 12;
-        scale = count - 1 - guess;
-        if (scale < 0) {
-            scale = 0;
-        }
-        if (scale > 19) {
-            return false;
-        }
-        const int shift = -v.exponent;
-        // scale > 0 needs guess < count - 1 <= 18: a value below 10^19,
-        // whose shift is then at most 127 for the scale to stay within 19.
-        if (shift >= 128) {
-            return false;
-        }
-        const SecWide scaled = static_cast<SecWide>(v.mantissa) * kSecPowersOfTen[static_cast<size_t>(scale)];
-        whole = scaled >> shift;
-        const SecWide rest = scaled - (whole << shift);
-        const SecWide oneHalf = static_cast<SecWide>(1) << (shift - 1);
-        fraction = rest > oneHalf ? SecHalf::Above : (rest == oneHalf ? SecHalf::Tie : SecHalf::Below);
-        fractionNotZero = rest != 0;
+    // 2^(bits - 1) <= value < 2^bits, so the first digit is at 10^guess to
+    // 10^(guess + 2) (1233 / 4096 is log10(2) rounded down, which can put
+    // the guess one lower).  Scaled so that `whole` has from `count` to
+    // `count` + 2 digits, below 10^19; or not scaled, a value whose integer
+    // part has `count` digits or more, below 2^53.
+    const int bits = std::bit_width(v.mantissa) + v.exponent;
+    const int guess = ((bits - 1) * 1233) >> 12;
+    int scale = count - 1 - guess;
+    if (scale < 0) {
+        scale = 0;
     }
+    const int shift = -v.exponent;
+    if (scale > 19 || shift >= 128) {
+        return false;
+    }
+    const SecWide scaled = static_cast<SecWide>(v.mantissa) * kSecPowersOfTen[static_cast<size_t>(scale)];
+    const SecWide wide = scaled >> shift;
+    const SecWide fractionBits = scaled - (wide << shift);
+    const SecWide oneHalf = static_cast<SecWide>(1) << (shift - 1);
+    const SecHalf fraction =
+        fractionBits > oneHalf ? SecHalf::Above : (fractionBits == oneHalf ? SecHalf::Tie : SecHalf::Below);
+    const bool fractionNotZero = fractionBits != 0;
+    if (wide > UINT64_MAX) {
+        return false; // not for a double: kept for the bound above
+    }
+    const auto whole = static_cast<uint64_t>(wide);
+
     char *const end = buffer + SEC_QUICK_DIGITS_MAX;
-    int length = SecPutWideDecimal(end, whole);
-    char *start = end - length;
+    const int length = SecPutDecimalCounted(end, whole);
+    char *const start = end - length;
     const int exponent = length - 1 - scale;
-    if (length <= count) {
-        // Every digit is kept, with nothing but the fraction cut off.
-        // Fewer digits than asked come only from an integer, whose
-        // fraction is 0; any other would have lost digits.
-        if (length < count && fractionNotZero) {
-            return false;
-        }
-        char *last = end;
-        if (SecRoundsUp(fraction, fractionNotZero, (end[-1] & 1) != 0, v.negative)) {
-            char *const raised = SecIncrementDigits(start, end);
-            if (raised != start) {
-                // 99.9 up to 100: one digit more, and one too many.
-                start = raised;
-                if (end - start > count) {
-                    --last;
-                }
-                *out = {start, static_cast<int>(last - start), count - static_cast<int>(last - start),
-                        exponent + 1};
-                return true;
-            }
-        }
-        *out = {start, length, count - length, exponent};
-        return true;
+    if (length < count) {
+        return false; // digits would be lost: the exact expansion decides
     }
-    // Digits past the count are cut off too: their value against half of
-    // the last one kept, and the fraction below them.
+    // Digits past the count are cut off with the fraction below them: their
+    // value against half of the last digit kept.
     const int cut = length - count;
-    const SecWide unit = kSecWidePowersOfTen.power[cut];
-    const SecWide kept = whole / unit;
-    const SecWide rest = whole - kept * unit;
-    const SecWide oneHalf = unit / 2;
-    SecHalf half = rest > oneHalf ? SecHalf::Above : SecHalf::Below;
-    if (rest == oneHalf) {
-        half = fractionNotZero ? SecHalf::Above : SecHalf::Tie;
+    SecHalf half = fraction;
+    bool inexact = fractionNotZero;
+    if (cut > 0) {
+        const uint64_t unit = kSecPowersOfTen[static_cast<size_t>(cut)];
+        const uint64_t rest = whole % unit;
+        const uint64_t halfUnit = unit / 2;
+        half = rest > halfUnit ? SecHalf::Above : SecHalf::Below;
+        if (rest == halfUnit) {
+            half = fractionNotZero ? SecHalf::Above : SecHalf::Tie;
+        }
+        inexact = rest != 0 || fractionNotZero;
     }
-    char *last = start + count;
-    const bool inexact = rest != 0 || fractionNotZero;
+    char *const last = start + count;
     if (SecRoundsUp(half, inexact, (last[-1] & 1) != 0, v.negative)) {
         char *const raised = SecIncrementDigits(start, last);
         if (raised != start) {
+            // 99.9 up to 100: the count from the new first digit, the last
+            // of them a 0 that drops.
             *out = {raised, count, 0, exponent + 1};
             return true;
         }
