@@ -26,13 +26,13 @@
  * Locale.  Integers, strings, the directives and white space do not depend
  * on the locale.  Floating-point fields are read with '.' as the point in
  * every locale (they are converted in the "C" locale); floating-point output
- * comes from the C library's formatter and so uses the decimal point of the
- * current LC_NUMERIC locale.  Wide characters are converted to and from
+ * uses the decimal point of the current LC_NUMERIC locale, the calling
+ * thread's own when it has set one with uselocale.  Wide characters are converted to and from
  * multibyte text in the current LC_CTYPE locale (wctomb, mbtowc).
  *
  * errno.  No function sets errno to report a failure: the result is the
  * only report.  The C library functions that some of them call (malloc,
- * the file functions, the float formatter and strtod) may still change
+ * the file functions, the long double formatter and strtod) may still change
  * errno, so its value after a call of this library means nothing either
  * way.
  *
@@ -214,13 +214,16 @@ KX_PUBLIC char *strtok_s(char *str, const char *delimiters, char **context);
  *                    bytes, terminated.
  *   PRINT_ERROR      an invalid directive (among them %n, %a, %A, a format
  *                    ending inside a directive, a width or precision past
- *                    214748369), or a wide character with no multibyte form;
+ *                    214748369), a wide character with no multibyte form,
+ *                    or a floating-point field that cannot be written (a
+ *                    precision past 214748011, or 214743388 with L; working
+ *                    storage for a long double that cannot be had);
  *                    dest[0] is NUL, the bytes after it are unspecified.
  *                    Also returned, with nothing written, for a null dest or
  *                    format and for a size of 0 or above MAX_STR_LEN.
- * Floating-point directives are rendered by the C library's formatter; one
- * that cannot get its working storage or whose precision is past its bound
- * writes nothing and the call goes on. */
+ * A double prints the digits of its exact value, correctly rounded in the
+ * current rounding mode, the same bytes as the C library's printf, and
+ * needs no heap; a long double is rendered by the C library's formatter. */
 KX_PUBLIC int SecVsnprintfImpl(char *dest, size_t size, const char *format, va_list args);
 
 /* The module exports its own wctomb in place of the C library's, for every

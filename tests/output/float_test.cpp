@@ -91,9 +91,8 @@ std::string Reference(const char *format, double value)
     return text;
 }
 
-// Results past the 512-byte conversion buffer come from a heap block of
-// exactly the needed size: long double extremes, long precisions, wide
-// fields.
+// Results past the 512-byte conversion buffer: long double extremes (from
+// a heap block of exactly the needed size), long precisions, wide fields.
 TEST(FloatConversion, LongResultsAgreeWithTheFormatter)
 {
     struct Case {
@@ -126,9 +125,8 @@ TEST(FloatConversion, LongResultsAgreeWithTheFormatter)
     }
 }
 
-// Doubles with no flag but '-', into a destination with room for their
-// whole reserve, where the C library may take a shorter path than its full
-// formatter: every letter, the values without digits, the extremes, ties,
+// Doubles with no flag but '-', into a destination with room to spare:
+// every letter, the values without digits, the extremes, ties,
 // precisions 0 and long, and widths narrower and wider than the text, from
 // digits and from '*' (negative ones included), against the C library's
 // own text.  The same again with a comma as decimal point, where that
@@ -180,13 +178,15 @@ TEST(FloatConversion, PlainDoublesAgreeWithTheFormatter)
     }
 }
 
-// The reserve is precision + 351 bytes for a double and precision + 4974 for
-// a long double; a field at least that wide needs the reserve raised to hold
-// it and its terminator.  Fields one short of the reserve, as wide as it and
-// one wider, for every letter, written and from '*', left-justified and
-// zero-padded: into a buffer that fits the text exactly (the text then
-// comes through the conversion buffer or a heap block), one byte short of
-// it, and one with room to spare (straight into the destination).
+// A long double's result is made in a reserve of precision + 4974 bytes; a
+// field at least that wide needs the reserve raised to hold it and its
+// terminator.  Fields one short of the reserve, as wide as it and one wider,
+// for every letter, written and from '*', left-justified and zero-padded:
+// into a buffer that fits the text exactly (the text then comes through
+// the conversion buffer or a heap block), one byte short of it, and one
+// with room to spare (straight into the destination).  Doubles take the
+// same fields around precision + 351 bytes, their reserve before they had
+// digits of their own: padded by the field writer, cut by the room.
 TEST(FloatConversion, FieldsAtTheReserve)
 {
     struct Reserve {
@@ -284,10 +284,9 @@ TEST(FloatConversion, Truncation)
     CheckEngineRows(rows);
 }
 
-// A destination with room for the whole reserve (precision + 351 bytes for
-// a double) receives the formatter's text directly; one byte less, and the
-// text goes through the conversion buffer.  Either way the bytes are the
-// same, and nothing after the terminator is written.
+// Destinations with room to spare, with exactly the room of the text, and
+// sizes around 354 bytes (a double's former reserve at precision 3): the
+// bytes are the same, and nothing after the terminator is written.
 TEST(FloatConversion, DirectAndBufferedResultsAgree)
 {
     constexpr std::size_t kReserve = 3 + 351;
