@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "kxbounds.h"
+#include "sanitized_allocator.h"
 
 ModuleHooks &module_hooks()
 {
@@ -49,14 +50,6 @@ extern "C" int memset_s(void *dest, size_t destSize, int c, size_t count)
     dlclose(module);
     return result;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KX_SANITIZED_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KX_SANITIZED_ALLOCATOR 1
-#endif
-#endif
 
 #ifdef KX_SANITIZED_ALLOCATOR
 bool allocation_failure_supported()

@@ -24,6 +24,7 @@
 
 #include "float_reference.h"
 #include "kxbounds.h"
+#include "list_calls.h"
 #include "seeded_random.h"
 
 namespace floatcases {
@@ -169,15 +170,6 @@ int PrintCase(Print print, char *dest, std::size_t size, const Case &c)
     return print(dest, size, c.format, c.value);
 }
 
-inline int EnginePrint(char *dest, std::size_t size, const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const int result = SecVsnprintfImpl(dest, size, format, args);
-    va_end(args);
-    return result;
-}
-
 inline std::string Described(const Case &c)
 {
     char text[128];
@@ -226,7 +218,7 @@ inline std::string Compare(const Case &c)
     char expected[kTextMax];
     char actual[kTextMax];
     int expectedLength = PrintCase(std::snprintf, expected, sizeof expected, c);
-    const int actualLength = PrintCase(EnginePrint, actual, sizeof actual, c);
+    const int actualLength = PrintCase(CallSecVsnprintfImpl, actual, sizeof actual, c);
     if (expectedLength == actualLength && std::strcmp(expected, actual) == 0) {
         return {};
     }

@@ -11,14 +11,7 @@
 #include <string>
 
 #include "kxbounds.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KX_SANITIZED_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KX_SANITIZED_ALLOCATOR 1
-#endif
-#endif
+#include "sanitized_allocator.h"
 
 namespace {
 
