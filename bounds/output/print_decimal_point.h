@@ -5,8 +5,9 @@
 #define KX_BOUNDS_OUTPUT_PRINT_DECIMAL_POINT_H
 
 struct SecDecimalPoint {
-    const char *text; // not terminated within `length` necessarily
-    int length;       // bytes: a locale may write its point in several
+    const char *text;
+    int length; // bytes: a locale may write its point in several, which a
+                // field's width counts as one character
 };
 
 SecDecimalPoint SecLocaleDecimalPoint();

@@ -348,7 +348,9 @@ struct SecFloatRequest {
     const SecDecimalPoint pointText = point ? SecLocaleDecimalPoint() : SecDecimalPoint{".", 0};
     const int integerDigits = SecDecimalDigitCount(integer | (integer == 0));
     const int length = sign.length + integerDigits + pointText.length + precision;
-    const int fill = width > length ? width - length : 0;
+    // A point of several bytes counts as one character of the width.
+    const int counted = length - (point ? pointText.length - 1 : 0);
+    const int fill = width > counted ? width - counted : 0;
     if (out->room < fill + length) {
         return false;
     }

@@ -169,7 +169,10 @@ template <typename Sink>
 {
     const SecDecimalPoint point = text.point ? SecLocaleDecimalPoint() : SecDecimalPoint{".", 1};
     const int length = sign.length + SecFloatTextLength(text, point);
-    const int fill = width > length ? width - length : 0;
+    // The width counts a point of several bytes as one character, as the
+    // C library's formatter does.
+    const int counted = length - (text.point ? point.length - 1 : 0);
+    const int fill = width > counted ? width - counted : 0;
     if (__builtin_expect(out->room >= fill + length, 1)) {
         SecFieldCursor cursor = {out->cursor};
         SecWriteFieldParts(&cursor, flags, fill, sign,

@@ -168,6 +168,22 @@ TEST(FloatDifferential, CommaDecimalPoint)
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
+// A point of two bytes (U+066B in UTF-8), counted in the field's width as
+// the C library counts it, in bytes.
+TEST(FloatDifferential, MultibyteDecimalPoint)
+{
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "ps_AF.UTF-8") == nullptr) {
+        GTEST_SKIP() << "no ps_AF.UTF-8 locale";
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 2.5);
+    ASSERT_STREQ(text, "2\xD9\xAB" "5");
+    ExpectHardCasesAgree();
+    ExpectDrawnCasesAgree(0x5eed0300, 20000);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
 // uselocale gives one thread its own point while the others keep theirs.
 TEST(FloatDifferential, ThreadLocale)
 {
