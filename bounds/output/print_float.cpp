@@ -27,11 +27,11 @@ constexpr int SEC_LONG_DOUBLE_RESERVE = 4974;
 // '%', five flags, "*.*", 'L', the letter and the terminator.
 constexpr int SEC_FLOAT_DIRECTIVE_MAX = 12;
 
-// The formatter is handed a directive rebuilt from the decoded one, not the
-// bytes of the format: its size letters would otherwise name a type other
-// than the one passed (a C library may read a long double for "ll"), and
-// its digits could disagree with what the engine decoded ("%5-3f").  Width
-// and precision always travel as '*' arguments.
+// The long double's formatter is handed a directive rebuilt from the
+// decoded one, not the bytes of the format: its size letters could name
+// another type than the one passed, and its digits could disagree with what
+// the engine decoded ("%5-3f").  Width and precision always travel as '*'
+// arguments.
 char *SecBuildFloatDirective(char *to, uint32_t flags, char letter)
 {
     *to++ = '%';
@@ -53,9 +53,7 @@ char *SecBuildFloatDirective(char *to, uint32_t flags, char letter)
     *to++ = '*';
     *to++ = '.';
     *to++ = '*';
-    if (flags & SEC_MARK_LONG_DOUBLE) {
-        *to++ = 'L';
-    }
+    *to++ = 'L';
     *to++ = letter;
     *to = '\0';
     return to;
@@ -70,20 +68,19 @@ const char *SecPlainFloatDirective(uint32_t flags, char letter)
     if (flags & kFlagMarks) {
         return nullptr;
     }
-    const bool isLongDouble = (flags & SEC_MARK_LONG_DOUBLE) != 0;
     switch (letter) {
     case 'e':
-        return isLongDouble ? "%*.*Le" : "%*.*e";
+        return "%*.*Le";
     case 'E':
-        return isLongDouble ? "%*.*LE" : "%*.*E";
+        return "%*.*LE";
     case 'f':
-        return isLongDouble ? "%*.*Lf" : "%*.*f";
+        return "%*.*Lf";
     case 'F':
-        return isLongDouble ? "%*.*LF" : "%*.*F";
+        return "%*.*LF";
     case 'g':
-        return isLongDouble ? "%*.*Lg" : "%*.*g";
+        return "%*.*Lg";
     default: // 'G'
-        return isLongDouble ? "%*.*LG" : "%*.*G";
+        return "%*.*LG";
     }
 }
 
