@@ -4,8 +4,11 @@
 # snprintf, byte for byte, on several cores at once, each with a seed of its
 # own, the four rounding modes in turn.  Builds the release configuration.
 #
-#   float-long-run.sh [CASES] [JOBS]   CASES in all (default 1000000000),
-#                                      on JOBS cores (default: all, at most 8)
+#   float-long-run.sh [CASES] [JOBS] [LOCALE]
+#       CASES in all (default 1000000000), on JOBS cores (default: all, at
+#       most 8), with LC_NUMERIC set to LOCALE (default C; the tests build
+#       de_DE.UTF-8 and ps_AF.UTF-8 in build/release/tests/locales, which
+#       LOCPATH then names).
 #
 # Prints each job's figures and the total; exits non-zero on any difference.
 set -euo pipefail
@@ -13,6 +16,7 @@ cd "$(dirname "$0")/.."
 
 cases=${1:-1000000000}
 jobs=${2:-$(nproc)}
+locale=${3:-C}
 [ "$jobs" -le 8 ] || jobs=8
 [[ $cases =~ ^[1-9][0-9]*$ && $jobs =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [CASES] [JOBS]" >&2; exit 2; }
 
@@ -28,7 +32,7 @@ pids=()
 for ((job = 0; job < jobs; ++job)); do
   share=$each
   [ "$job" -ne 0 ] || share=$((cases - each * (jobs - 1)))
-  "$run" $((0x10000 + job)) "$share" "${modes[job % 4]}" >"$work/$job" 2>&1 &
+  "$run" $((0x10000 + job)) "$share" "${modes[job % 4]}" "$locale" >"$work/$job" 2>&1 &
   pids+=($!)
 done
 status=0

@@ -1,10 +1,12 @@
-// The long float differential: `float_long_run SEED COUNT [MODE]` draws COUNT
-// cases (float_cases.h) from SEED and compares each with the C library's
-// snprintf, under the rounding mode MODE (nearest, upward, downward,
-// towardzero; default nearest).  Prints every difference (at most 20) and
+// The long float differential: `float_long_run SEED COUNT [MODE [LOCALE]]`
+// draws COUNT cases (float_cases.h) from SEED and compares each with the C
+// library's snprintf, under the rounding mode MODE (nearest, upward,
+// downward, towardzero; default nearest) and with LC_NUMERIC set to LOCALE
+// (default "C").  Prints every difference (at most 20) and
 // a last line "cases N differences D"; exits 1 when D is not 0.
 // scripts/float-long-run.sh runs it on many cores with distinct seeds.
 #include <cfenv>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +17,7 @@
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s SEED COUNT [nearest|upward|downward|towardzero]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SEED COUNT [nearest|upward|downward|towardzero [LOCALE]]\n", argv[0]);
         return 2;
     }
     const unsigned long long seed = std::strtoull(argv[1], nullptr, 0);
@@ -29,6 +31,10 @@ int main(int argc, char **argv)
                                    : FE_TONEAREST;
     }
     std::fesetround(mode);
+    if (argc > 4 && std::setlocale(LC_NUMERIC, argv[4]) == nullptr) {
+        std::fprintf(stderr, "no locale %s\n", argv[4]);
+        return 2;
+    }
     SeededRandom random(seed);
     unsigned long long differences = 0;
     for (unsigned long long i = 0; i < count; ++i) {
