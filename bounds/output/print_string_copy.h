@@ -145,37 +145,41 @@ inline constexpr size_t SEC_STRING_ROUND = 64;
         }
         SecCopyBytes(to, text, length);
     } else {
-        // Blocks after the first, at `offset` from the text's start.  While
-        // four more blocks fit the room they are taken in a round with one
-        // room test; each is still read only after the one before it.
+        // Blocks after the first, at `offset` from the text's start: one,
+        // then rounds of four while four more fit the room, with one room
+        // test a round (a short text that ends in the next block is spared
+        // it).  Each block is still read only after the one before it.
         size_t offset = 16 - misalignment;
         block += 16;
         for (;;) {
-            if (offset + SEC_STRING_ROUND <= room) {
+            if (offset + 16 > room) {
+                // The room ends inside this block: the text fits only if it
+                // ends here too.  The room is at most MAX_STR_LEN, so this
+                // also stops the walk where the measure of a string stops.
+                if (!SecBlockEndsText(SecLoadAlignedBlock(block), offset, &length)) {
+                    return false;
+                }
+                break;
+            }
+            if (SecTakeBlock(block, to, offset, &length)) {
+                break;
+            }
+            offset += 16;
+            block += 16;
+            bool ended = false;
+            while (offset + SEC_STRING_ROUND <= room) {
                 if (SecTakeBlock(block, to, offset, &length) || SecTakeBlock(block + 16, to, offset + 16, &length) ||
                     SecTakeBlock(block + 32, to, offset + 32, &length) ||
                     SecTakeBlock(block + 48, to, offset + 48, &length)) {
+                    ended = true;
                     break;
                 }
                 offset += SEC_STRING_ROUND;
                 block += SEC_STRING_ROUND;
-                continue;
             }
-            if (offset + 16 <= room) {
-                if (SecTakeBlock(block, to, offset, &length)) {
-                    break;
-                }
-                offset += 16;
-                block += 16;
-                continue;
+            if (ended) {
+                break;
             }
-            // The room ends inside this block: the text fits only if it ends
-            // here too.  The room is at most MAX_STR_LEN, so this also stops
-            // the walk where the measure of a string stops.
-            if (!SecBlockEndsText(SecLoadAlignedBlock(block), offset, &length)) {
-                return false;
-            }
-            break;
         }
         if (length > room) {
             return false;
