@@ -11,7 +11,7 @@
 # results are also written as JUnit XML to build/junit/NAME.xml (ctest's
 # own report; one failed test case where a step before the tests failed).
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 
 bash scripts/setup.sh test || exit 1
 
