@@ -6,6 +6,9 @@
 // of each itself and finishes at once when both ends are found there; only
 // the argument errors and longer strings leave it, for functions of their own
 // that keep it free of saved registers.
+// Defines functions that kxbounds.h checks inline for its callers; the
+// definitions themselves are the functions, without the checks.
+#define KX_BOUNDS_NO_FORTIFY
 #include <stdint.h>
 #include <string.h>
 

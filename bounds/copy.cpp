@@ -1,3 +1,6 @@
+// Defines functions that kxbounds.h checks inline for its callers; the
+// definitions themselves are the functions, without the checks.
+#define KX_BOUNDS_NO_FORTIFY
 #include <string.h>
 
 #include "copy_blocks.h"

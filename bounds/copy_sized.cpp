@@ -1,5 +1,8 @@
 // The bounded copy for callers that copy many small blocks: blocks of up to
 // 64 bytes are moved directly instead of through a call of memcpy.
+// Defines functions that kxbounds.h checks inline for its callers; the
+// definitions themselves are the functions, without the checks.
+#define KX_BOUNDS_NO_FORTIFY
 #include <string.h>
 
 #include "copy_blocks.h"

@@ -1,5 +1,8 @@
 // The bounded fill for callers that fill many small regions: counts of up
 // to 32 bytes are stored directly instead of through a call of memset.
+// Defines functions that kxbounds.h checks inline for its callers; the
+// definitions themselves are the functions, without the checks.
+#define KX_BOUNDS_NO_FORTIFY
 #include <string.h>
 
 #include "fill_error.h"

@@ -419,6 +419,203 @@ KX_LAYOUT_CHECK(offsetof(SecScanStream, taken) == 40, "taken at 40");
 
 /* -------------------------------------------------------- formatted input end */
 
+/* ------------------------------------------------------------ size checks */
+
+/* Under _FORTIFY_SOURCE (1 or more, with optimisation, as the C library's
+ * own checks need), the fill, copy, concatenation and print functions check
+ * the stated size against the size of the destination object wherever the
+ * compiler can see it: an array, a local, a block from malloc or from any
+ * function marked alloc_size.  A stated size larger than the object is
+ * refused; the call then ends as for a destination of the object's real
+ * size into which it cannot fit, so the reset stays inside the object:
+ *   fills              RC_RANGE_CLEARED, every byte of the object set to the
+ *                      fill byte;
+ *   copies             RC_RANGE_CLEARED, every byte of the object set to 0;
+ *   strncat_s          RC_RANGE_CLEARED, the object's first byte set to 0;
+ *   print functions    -1, the object's first byte set to NUL;
+ * and an object of 0 bytes, or one larger than the function's limit, gives
+ * RC_RANGE or -1 with nothing written.  Where both sizes are constants the
+ * compiler also warns (an error under -Werror).  Where the object's size is
+ * unknown the checks fold away and the call is what it is without them.
+ * The checks are inline code in the caller that calls the same exported
+ * functions, the refusal with the object's size as the destination size and
+ * a count that cannot fit it; the library exports nothing for them.  The
+ * fills and copies are inline definitions of the same names, the print
+ * functions macros of the same names (a macro can pass on a variable
+ * argument list without a further call); (snprintf_s)(...) calls the print
+ * function without the check.  KX_BOUNDS_NO_FORTIFY, defined before the
+ * header, leaves the checks out. */
+#if defined(_FORTIFY_SOURCE) && _FORTIFY_SOURCE > 0 && defined(__OPTIMIZE__) && defined(__GNUC__) && \
+    !defined(KX_BOUNDS_NO_FORTIFY)
+
+/* The object's size as the C library's own checks take it: at run time
+ * where the compiler can follow it there (a block of malloc(n)), else only
+ * where it is a constant.  Fills and copies take the whole object from the
+ * pointer on; strings and print functions, from level 2, the innermost
+ * member that holds it, as the C library's string functions do. */
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_dynamic_object_size)
+#define KX_OBJECT_SIZE(pointer, type) __builtin_dynamic_object_size(pointer, type)
+#endif
+#endif
+#if !defined(KX_OBJECT_SIZE)
+#define KX_OBJECT_SIZE(pointer, type) __builtin_object_size(pointer, type)
+#endif
+#if _FORTIFY_SOURCE > 1
+#define KX_STRING_OBJECT_SIZE(pointer) KX_OBJECT_SIZE(pointer, 1)
+#else
+#define KX_STRING_OBJECT_SIZE(pointer) KX_OBJECT_SIZE(pointer, 0)
+#endif
+#define KX_UNKNOWN_SIZE ((size_t)-1)
+
+/* The exported function under a second name: the symbol `name` (ELF
+ * symbols carry no prefix). */
+#define KX_SYMBOL(name) __asm__(name)
+
+#if defined(__has_attribute)
+#if __has_attribute(__artificial__)
+#define KX_CHECK_ARTIFICIAL __attribute__((__artificial__))
+#endif
+#endif
+#if !defined(KX_CHECK_ARTIFICIAL)
+#define KX_CHECK_ARTIFICIAL
+#endif
+/* The checked definitions are inline only and never emitted, so the
+ * exported function stays the one definition of its name, with the exported
+ * address.  g++ and gcc take them as inline definitions of the same
+ * functions.  clang will not inline a definition that calls its own symbol,
+ * so there they are overloads of the same names that take the object's size
+ * from the caller, which clang prefers to the plain declarations. */
+#if defined(__clang__)
+#define KX_CHECK_INLINE static __inline__ __attribute__((__always_inline__, __overloadable__)) KX_CHECK_ARTIFICIAL
+#if __has_attribute(__pass_dynamic_object_size__)
+#define KX_OBJECT_PARAMETER(type) __attribute__((__pass_dynamic_object_size__(type)))
+#else
+#define KX_OBJECT_PARAMETER(type) __attribute__((__pass_object_size__(type)))
+#endif
+#else
+#define KX_CHECK_INLINE \
+    extern __inline__ __attribute__((__always_inline__, __gnu_inline__)) KX_CHECK_ARTIFICIAL
+#define KX_OBJECT_PARAMETER(type)
+#endif
+
+/* clang's own attributes, which -pedantic would call extensions. */
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wgcc-compat"
+#endif
+
+/* The compile-time warning.  clang tests the condition at the call itself;
+ * gcc warns at a call of the exported function under a name that carries
+ * the warning, made only where both sizes are constants. */
+#if defined(__clang__)
+#define KX_WARN_IF(condition, text) __attribute__((__diagnose_if__(condition, text, "warning")))
+#define KX_WARNING_NAME(declaration, text)
+#define KX_REFUSE(stated, object, warned, plain) (plain)
+#else
+#define KX_WARN_IF(condition, text)
+#define KX_WARNING_NAME(declaration, text) declaration __attribute__((__warning__(text)));
+#define KX_REFUSE(stated, object, warned, plain) \
+    (__builtin_constant_p(stated) && __builtin_constant_p(object) ? (warned) : (plain))
+#endif
+
+#define KX_ABOVE_OBJECT_TEXT(name) name ": the stated size is larger than the destination object"
+
+/* One checked fill or copy.  `Type` is the type of the fill value or
+ * source argument, `sourceName` its name, and `refusedSource` what the
+ * refusal passes for it (the fill value itself; for a copy any source that
+ * is not null, so that the refusal is told apart by its count alone). */
+#define KX_CHECKED_BLOCK_FUNCTION(name, Type, sourceName, refusedSource)                                       \
+    extern int KxExported_##name(void *dest, size_t destSize, Type sourceName, size_t count) KX_SYMBOL(#name); \
+    KX_WARNING_NAME(extern int KxAboveObject_##name(void *dest, size_t destSize, Type sourceName, size_t count) \
+                        KX_SYMBOL(#name),                                                                      \
+                    KX_ABOVE_OBJECT_TEXT(#name))                                                               \
+    KX_CHECK_INLINE int name(void *const dest KX_OBJECT_PARAMETER(0), size_t destSize, Type sourceName,       \
+                             size_t count)                                                                     \
+        KX_WARN_IF(destSize > __builtin_object_size(dest, 0), KX_ABOVE_OBJECT_TEXT(#name))                    \
+    {                                                                                                          \
+        const size_t object = KX_OBJECT_SIZE(dest, 0);                                                         \
+        if (destSize > object) {                                                                               \
+            return KX_REFUSE(destSize, object, KxAboveObject_##name(dest, object, refusedSource, object + 1),   \
+                             KxExported_##name(dest, object, refusedSource, object + 1));                      \
+        }                                                                                                      \
+        return KxExported_##name(dest, destSize, sourceName, count);                                           \
+    }
+
+KX_CHECKED_BLOCK_FUNCTION(memset_s, int, c, c)
+KX_CHECKED_BLOCK_FUNCTION(memset_sOptAsm, int, c, c)
+KX_CHECKED_BLOCK_FUNCTION(memset_sOptTc, int, c, c)
+KX_CHECKED_BLOCK_FUNCTION(memcpy_s, const void *, src, "")
+KX_CHECKED_BLOCK_FUNCTION(memcpy_sOptAsm, const void *, src, "")
+KX_CHECKED_BLOCK_FUNCTION(memcpy_sOptTc, const void *, src, "")
+
+/* The refusal is a count above MAX_STR_LEN, which is refused before either
+ * string is read. */
+extern int KxExported_strncat_s(char *dest, size_t destSize, const char *src, size_t count)
+    KX_SYMBOL("strncat_s");
+KX_WARNING_NAME(extern int KxAboveObject_strncat_s(char *dest, size_t destSize, const char *src, size_t count)
+                    KX_SYMBOL("strncat_s"),
+                KX_ABOVE_OBJECT_TEXT("strncat_s"))
+KX_CHECK_INLINE int strncat_s(char *const dest KX_OBJECT_PARAMETER(_FORTIFY_SOURCE > 1), size_t destSize,
+                              const char *src, size_t count)
+    KX_WARN_IF(destSize > __builtin_object_size(dest, _FORTIFY_SOURCE > 1), KX_ABOVE_OBJECT_TEXT("strncat_s"))
+{
+    const size_t object = KX_STRING_OBJECT_SIZE(dest);
+    if (destSize > object) {
+        return KX_REFUSE(destSize, object, KxAboveObject_strncat_s(dest, object, "", KX_UNKNOWN_SIZE),
+                         KxExported_strncat_s(dest, object, "", KX_UNKNOWN_SIZE));
+    }
+    return KxExported_strncat_s(dest, destSize, src, count);
+}
+
+/* The print functions: the size handed on is the stated one, or, when it is
+ * larger than the object, 0, which every print function refuses (-1) without
+ * writing, after the object has been emptied through snprintf_truncated_s
+ * with a null format (-1, first byte NUL).  `dest` is evaluated a second
+ * time only where its object is known, which it never is for an expression
+ * with side effects. */
+extern int KxPrintRefusal(char *dest, size_t destSize, const char *format, ...) KX_SYMBOL("snprintf_truncated_s");
+KX_WARNING_NAME(extern int KxPrintRefusalAboveObject(char *dest, size_t destSize, const char *format, ...)
+                    KX_SYMBOL("snprintf_truncated_s"),
+                "a print function's stated size is larger than the destination object")
+static __inline__ __attribute__((__always_inline__)) KX_CHECK_ARTIFICIAL size_t KxPrintDestSize(const void *dest,
+                                                                                                size_t destSize,
+                                                                                                size_t object)
+    KX_WARN_IF(destSize > object, "a print function's stated size is larger than the destination object")
+{
+    if (destSize > object) {
+        (void)KX_REFUSE(destSize, object, KxPrintRefusalAboveObject((char *)dest, object, (const char *)0),
+                        KxPrintRefusal((char *)dest, object, (const char *)0));
+        return 0;
+    }
+    return destSize;
+}
+#define KX_PRINT_DEST_SIZE(dest, destSize)                                                                   \
+    KxPrintDestSize(KX_STRING_OBJECT_SIZE(dest) == KX_UNKNOWN_SIZE ? (const void *)0 : (dest), (destSize), \
+                    KX_STRING_OBJECT_SIZE(dest))
+
+/* Variable arguments in a macro are C99's; C89 callers get them as gcc and
+ * clang offer them there. */
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wvariadic-macros"
+#endif
+#define snprintf_s(dest, destSize, ...) snprintf_s(dest, KX_PRINT_DEST_SIZE(dest, destSize), __VA_ARGS__)
+#define vsnprintf_s(dest, destSize, ...) vsnprintf_s(dest, KX_PRINT_DEST_SIZE(dest, destSize), __VA_ARGS__)
+#define snprintf_truncated_s(dest, destSize, ...) \
+    snprintf_truncated_s(dest, KX_PRINT_DEST_SIZE(dest, destSize), __VA_ARGS__)
+#define vsnprintf_truncated_s(dest, destSize, ...) \
+    vsnprintf_truncated_s(dest, KX_PRINT_DEST_SIZE(dest, destSize), __VA_ARGS__)
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+
+#endif /* size checks */
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,6 +3,9 @@
 //
 // The variadic forms hand the engine the list they started themselves; the
 // list forms hand it a copy, so that the caller's list is left as it was.
+// Defines functions that kxbounds.h checks inline for its callers; the
+// definitions themselves are the functions, without the checks.
+#define KX_BOUNDS_NO_FORTIFY
 #include <stdarg.h>
 
 #include "kxbounds.h"

@@ -3,9 +3,15 @@
 # that carry the mark "expect-warning", and on no other.  A warning counts
 # for the line of the caller's code that it names, also where it is
 # reported inside an inline function of the header that the call went
-# through ("inlined from ... at SOURCE:LINE").
-#   expect_warnings.sh COMPILER SOURCE FLAGS...
+# through ("inlined from ... at SOURCE:LINE").  With --none first, it
+# checks that the compiler warns nowhere, marks or not.
+#   expect_warnings.sh [--none] COMPILER SOURCE FLAGS...
 set -uo pipefail
+marked=true
+if [ "$1" = --none ]; then
+  marked=false
+  shift
+fi
 compiler=$1 source=$2
 shift 2
 name=$(basename "$source")
@@ -18,7 +24,10 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 
-expected=$(grep -n 'expect-warning' "$source" | cut -d: -f1 | sort -n | uniq)
+expected=
+if $marked; then
+  expected=$(grep -n 'expect-warning' "$source" | cut -d: -f1 | sort -n | uniq)
+fi
 # Each warning's own location when it lies in SOURCE, else the last
 # "inlined from" location in SOURCE before it; a warning with neither is
 # reported as line 0, which no mark matches.
