@@ -64,8 +64,8 @@
 #endif
 
 /* The print functions take printf's format, so the compiler checks each
- * call's arguments against it (-Wformat).  The library's own I32, I64 and
- * I size letters are not known to it: snprintf_s(3) gives the standard
+ * call's arguments against it (-Wformat).  It does not know the library's
+ * own size letters (I64, I32, I, w, N): snprintf_s(3) gives the standard
  * spelling of each. */
 #if defined(__GNUC__)
 #define KX_PRINT_FORMAT(formatIndex, firstArgument) \
