@@ -424,27 +424,26 @@ KX_LAYOUT_CHECK(offsetof(SecScanStream, taken) == 40, "taken at 40");
 /* Under _FORTIFY_SOURCE (1 or more, with optimisation, as the C library's
  * own checks need), the fill, copy, concatenation and print functions check
  * the stated size against the size of the destination object wherever the
- * compiler can see it: an array, a local, a block from malloc or from any
+ * compiler can see it: an array, a variable, a block from malloc or from any
  * function marked alloc_size.  A stated size larger than the object is
- * refused; the call then ends as for a destination of the object's real
- * size into which it cannot fit, so the reset stays inside the object:
+ * refused, and nothing past the object is written:
  *   fills              RC_RANGE_CLEARED, every byte of the object set to the
- *                      fill byte;
- *   copies             RC_RANGE_CLEARED, every byte of the object set to 0;
+ *                      fill byte, as for a count above the object's size;
+ *   copies             RC_RANGE_CLEARED, every byte of the object set to 0,
+ *                      likewise;
  *   strncat_s          RC_RANGE_CLEARED, the object's first byte set to 0;
- *   print functions    -1, the object's first byte set to NUL;
- * and an object of 0 bytes, or one larger than the function's limit, gives
- * RC_RANGE or -1 with nothing written.  Where both sizes are constants the
+ *   print functions    -1, nothing written, as for a size above MAX_STR_LEN;
+ * an object of 0 bytes, or one larger than the function's limit, gives
+ * RC_RANGE with nothing written.  Where both sizes are constants the
  * compiler also warns (an error under -Werror).  Where the object's size is
  * unknown the checks fold away and the call is what it is without them.
- * The checks are inline code in the caller that calls the same exported
- * functions, the refusal with the object's size as the destination size and
- * a count that cannot fit it; the library exports nothing for them.  The
- * fills and copies are inline definitions of the same names, the print
- * functions macros of the same names (a macro can pass on a variable
- * argument list without a further call); (snprintf_s)(...) calls the print
- * function without the check.  KX_BOUNDS_NO_FORTIFY, defined before the
- * header, leaves the checks out. */
+ * The checks are inline code in the caller over the same exported
+ * functions; the library exports nothing for them.  The fills, copies and
+ * strncat_s are inline definitions of the same names, the print functions
+ * macros of the same names, since only a macro hands on a variable argument
+ * list without a further call; (snprintf_s)(...) calls a print function
+ * without the check.  KX_BOUNDS_NO_FORTIFY, defined before the header,
+ * leaves the checks out. */
 #if defined(_FORTIFY_SOURCE) && _FORTIFY_SOURCE > 0 && defined(__OPTIMIZE__) && defined(__GNUC__) && \
     !defined(KX_BOUNDS_NO_FORTIFY)
 
@@ -526,8 +525,8 @@ KX_LAYOUT_CHECK(offsetof(SecScanStream, taken) == 40, "taken at 40");
  * refusal passes for it (the fill value itself; for a copy any source that
  * is not null, so that the refusal is told apart by its count alone). */
 #define KX_CHECKED_BLOCK_FUNCTION(name, Type, sourceName, refusedSource)                                       \
-    extern int KxExported_##name(void *dest, size_t destSize, Type sourceName, size_t count) KX_SYMBOL(#name); \
-    KX_WARNING_NAME(extern int KxAboveObject_##name(void *dest, size_t destSize, Type sourceName, size_t count) \
+    extern int SecExported_##name(void *dest, size_t destSize, Type sourceName, size_t count) KX_SYMBOL(#name); \
+    KX_WARNING_NAME(extern int SecAboveObject_##name(void *dest, size_t destSize, Type sourceName, size_t count) \
                         KX_SYMBOL(#name),                                                                      \
                     KX_ABOVE_OBJECT_TEXT(#name))                                                               \
     KX_CHECK_INLINE int name(void *const dest KX_OBJECT_PARAMETER(0), size_t destSize, Type sourceName,       \
@@ -536,10 +535,10 @@ KX_LAYOUT_CHECK(offsetof(SecScanStream, taken) == 40, "taken at 40");
     {                                                                                                          \
         const size_t object = KX_OBJECT_SIZE(dest, 0);                                                         \
         if (destSize > object) {                                                                               \
-            return KX_REFUSE(destSize, object, KxAboveObject_##name(dest, object, refusedSource, object + 1),   \
-                             KxExported_##name(dest, object, refusedSource, object + 1));                      \
+            return KX_REFUSE(destSize, object, SecAboveObject_##name(dest, object, refusedSource, object + 1),   \
+                             SecExported_##name(dest, object, refusedSource, object + 1));                      \
         }                                                                                                      \
-        return KxExported_##name(dest, destSize, sourceName, count);                                           \
+        return SecExported_##name(dest, destSize, sourceName, count);                                           \
     }
 
 KX_CHECKED_BLOCK_FUNCTION(memset_s, int, c, c)
@@ -551,9 +550,9 @@ KX_CHECKED_BLOCK_FUNCTION(memcpy_sOptTc, const void *, src, "")
 
 /* The refusal is a count above MAX_STR_LEN, which is refused before either
  * string is read. */
-extern int KxExported_strncat_s(char *dest, size_t destSize, const char *src, size_t count)
+extern int SecExported_strncat_s(char *dest, size_t destSize, const char *src, size_t count)
     KX_SYMBOL("strncat_s");
-KX_WARNING_NAME(extern int KxAboveObject_strncat_s(char *dest, size_t destSize, const char *src, size_t count)
+KX_WARNING_NAME(extern int SecAboveObject_strncat_s(char *dest, size_t destSize, const char *src, size_t count)
                     KX_SYMBOL("strncat_s"),
                 KX_ABOVE_OBJECT_TEXT("strncat_s"))
 KX_CHECK_INLINE int strncat_s(char *const dest KX_OBJECT_PARAMETER(_FORTIFY_SOURCE > 1), size_t destSize,
@@ -562,37 +561,42 @@ KX_CHECK_INLINE int strncat_s(char *const dest KX_OBJECT_PARAMETER(_FORTIFY_SOUR
 {
     const size_t object = KX_STRING_OBJECT_SIZE(dest);
     if (destSize > object) {
-        return KX_REFUSE(destSize, object, KxAboveObject_strncat_s(dest, object, "", KX_UNKNOWN_SIZE),
-                         KxExported_strncat_s(dest, object, "", KX_UNKNOWN_SIZE));
+        return KX_REFUSE(destSize, object, SecAboveObject_strncat_s(dest, object, "", KX_UNKNOWN_SIZE),
+                         SecExported_strncat_s(dest, object, "", KX_UNKNOWN_SIZE));
     }
-    return KxExported_strncat_s(dest, destSize, src, count);
+    return SecExported_strncat_s(dest, destSize, src, count);
 }
 
-/* The print functions: the size handed on is the stated one, or, when it is
- * larger than the object, 0, which every print function refuses (-1) without
- * writing, after the object has been emptied through snprintf_truncated_s
- * with a null format (-1, first byte NUL).  `dest` is evaluated a second
- * time only where its object is known, which it never is for an expression
- * with side effects. */
-extern int KxPrintRefusal(char *dest, size_t destSize, const char *format, ...) KX_SYMBOL("snprintf_truncated_s");
-KX_WARNING_NAME(extern int KxPrintRefusalAboveObject(char *dest, size_t destSize, const char *format, ...)
-                    KX_SYMBOL("snprintf_truncated_s"),
-                "a print function's stated size is larger than the destination object")
-static __inline__ __attribute__((__always_inline__)) KX_CHECK_ARTIFICIAL size_t KxPrintDestSize(const void *dest,
-                                                                                                size_t destSize,
-                                                                                                size_t object)
+/* The print functions: the size handed on is the stated one, or 0 when
+ * that is larger than the object, which every print function refuses (-1)
+ * without writing, as it refuses any size out of range.  A macro can change
+ * the size argument alone if it is to evaluate every argument once and keep
+ * the shape of the call (::snprintf_s(...) in C++). */
+#if !defined(__clang__)
+static __attribute__((__noinline__, __unused__,
+                      __warning__("a print function's stated size is larger than the destination object"))) void
+SecPrintSizeAboveObject(void)
+{
+    __asm__ __volatile__("");
+}
+#define KX_PRINT_WARN(stated, object)                                 \
+    if (__builtin_constant_p(stated) && __builtin_constant_p(object)) { \
+        SecPrintSizeAboveObject();                                    \
+    }
+#else
+#define KX_PRINT_WARN(stated, object)
+#endif
+static __inline__ __attribute__((__always_inline__)) KX_CHECK_ARTIFICIAL size_t SecPrintDestSize(size_t destSize,
+                                                                                                 size_t object)
     KX_WARN_IF(destSize > object, "a print function's stated size is larger than the destination object")
 {
     if (destSize > object) {
-        (void)KX_REFUSE(destSize, object, KxPrintRefusalAboveObject((char *)dest, object, (const char *)0),
-                        KxPrintRefusal((char *)dest, object, (const char *)0));
+        KX_PRINT_WARN(destSize, object)
         return 0;
     }
     return destSize;
 }
-#define KX_PRINT_DEST_SIZE(dest, destSize)                                                                   \
-    KxPrintDestSize(KX_STRING_OBJECT_SIZE(dest) == KX_UNKNOWN_SIZE ? (const void *)0 : (dest), (destSize), \
-                    KX_STRING_OBJECT_SIZE(dest))
+#define KX_PRINT_DEST_SIZE(dest, destSize) SecPrintDestSize((destSize), KX_STRING_OBJECT_SIZE(dest))
 
 /* Variable arguments in a macro are C99's; C89 callers get them as gcc and
  * clang offer them there. */
@@ -609,6 +613,18 @@ static __inline__ __attribute__((__always_inline__)) KX_CHECK_ARTIFICIAL size_t 
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
+
+#undef KX_CHECKED_BLOCK_FUNCTION
+#undef KX_ABOVE_OBJECT_TEXT
+#undef KX_PRINT_WARN
+#undef KX_REFUSE
+#undef KX_WARNING_NAME
+#undef KX_WARN_IF
+#undef KX_OBJECT_PARAMETER
+#undef KX_CHECK_INLINE
+#undef KX_CHECK_ARTIFICIAL
+#undef KX_SYMBOL
+#undef KX_UNKNOWN_SIZE
 
 #if defined(__clang__)
 #pragma clang diagnostic pop

@@ -2,7 +2,8 @@
  * later) and C++ (C++11 and later) compile it: destinations of unknown size
  * and objects whose size fits what the call states.  Compiled in every
  * standard without a warning, and, with and without _FORTIFY_SOURCE, to
- * the same calls with no test added. */
+ * the same calls with no test added.  The functions' addresses are the
+ * exported ones in either case. */
 #include <kxbounds.h>
 
 #include <stdarg.h>
@@ -40,4 +41,17 @@ int SizesThatFit(const char *text, va_list args)
     total += snprintf_truncated_s(object, sizeof object, "%d", total);
     total += vsnprintf_truncated_s(object, 16, "%s", args);
     return total + object[3];
+}
+
+typedef int (*CopyFunction)(void *dest, size_t destSize, const void *src, size_t count);
+typedef int (*PrintFunction)(char *dest, size_t destSize, size_t count, const char *format, ...);
+
+CopyFunction ExportedCopy(void)
+{
+    return memcpy_s;
+}
+
+PrintFunction ExportedPrint(void)
+{
+    return &snprintf_s;
 }

@@ -9,7 +9,8 @@
 //               va_list that holds kText once, for the v forms' "%s";
 //   refused     the result when the header checks the size;
 //   reset       what the refusal leaves in the object: FillAll(byte),
-//               ZeroAll or FirstByte (first byte 0, the rest as before);
+//               ZeroAll, FirstByte (first byte 0, the rest as before) or
+//               Untouched;
 //   plain       the result without the check, on an object of 64 bytes.
 #ifndef KX_TESTS_HEADER_OBJECT_SIZE_ROWS_H
 #define KX_TESTS_HEADER_OBJECT_SIZE_ROWS_H
@@ -26,7 +27,7 @@ constexpr unsigned char kSource[64] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13
 constexpr std::size_t kPlainObjectSize = 64;
 constexpr std::size_t kAboveMemLimit = 0x80000000u;
 
-enum class Reset { FillAll, ZeroAll, FirstByte };
+enum class Reset { FillAll, ZeroAll, FirstByte, Untouched };
 struct Expected {
     Reset reset;
     unsigned char byte;
@@ -34,6 +35,7 @@ struct Expected {
 constexpr Expected FillAll(unsigned char byte) { return {Reset::FillAll, byte}; }
 constexpr Expected ZeroAll{Reset::ZeroAll, 0};
 constexpr Expected FirstByte{Reset::FirstByte, 0};
+constexpr Expected Untouched{Reset::Untouched, 0};
 
 // clang-format off
 #define SIZE_ROWS(ROW)                                                                                                 \
@@ -64,17 +66,17 @@ constexpr Expected FirstByte{Reset::FirstByte, 0};
     ROW("strncat_s, short source", 8, strncat_s(D, STATED(9), "x", 1),                                                \
         RC_RANGE_CLEARED, FirstByte, RC_OK)                                                                            \
     ROW("snprintf_s", 8, snprintf_s(D, STATED(64), 63, "%s", kText),                                                  \
-        -1, FirstByte, 20)                                                                                             \
+        -1, Untouched, 20)                                                                                             \
     ROW("snprintf_s, output that fits", 8, snprintf_s(D, STATED(16), 15, "%d", 7),                                    \
-        -1, FirstByte, 1)                                                                                              \
+        -1, Untouched, 1)                                                                                              \
     ROW("snprintf_s, one-byte object", 1, snprintf_s(D, STATED(2), 1, "%s", ""),                                      \
-        -1, FirstByte, 0)                                                                                              \
+        -1, Untouched, 0)                                                                                              \
     ROW("vsnprintf_s", 8, vsnprintf_s(D, STATED(64), 63, "%s", args),                                                 \
-        -1, FirstByte, 20)                                                                                             \
+        -1, Untouched, 20)                                                                                             \
     ROW("snprintf_truncated_s", 8, snprintf_truncated_s(D, STATED(9), "%s", kText),                                   \
-        -1, FirstByte, 8)                                                                                              \
+        -1, Untouched, 8)                                                                                              \
     ROW("vsnprintf_truncated_s", 8, vsnprintf_truncated_s(D, STATED(64), "%s", args),                                 \
-        -1, FirstByte, 20)
+        -1, Untouched, 20)
 // clang-format on
 
 // What every object holds before its call: a terminated string "abc" and

@@ -68,6 +68,9 @@ void CheckRow(const char *name, const char *storage, const char *object, std::si
         case Reset::FirstByte:
             EXPECT_EQ(byte, i == 0 ? 0 : static_cast<unsigned char>(before[i])) << "byte " << i;
             break;
+        case Reset::Untouched:
+            EXPECT_EQ(byte, static_cast<unsigned char>(before[i])) << "byte " << i;
+            break;
         }
     }
 }
@@ -181,6 +184,27 @@ TEST(ObjectSize, SizesThatFitPassUnchanged)
     EXPECT_STREQ(object, "0123456");
 }
 
+// Each argument is evaluated once, also where the compiler knows the size
+// of what an allocating call returns.
+int allocations = 0;
+char allocationPool[8];
+__attribute__((noinline, alloc_size(1))) char *Allocate(std::size_t size)
+{
+    ++allocations;
+    return size <= sizeof allocationPool ? allocationPool : nullptr;
+}
+
+TEST(ObjectSize, ArgumentsAreEvaluatedOnce)
+{
+    std::size_t stated = 8;
+    EXPECT_EQ(strncat_s(Allocate(8), stated--, "x", 1), RC_OK);
+    EXPECT_EQ(snprintf_s(Allocate(8), stated--, 6, "%s", "abc"), 3);
+    EXPECT_EQ(snprintf_truncated_s(Allocate(8), stated--, "%s", kText), 5);
+    EXPECT_EQ(memcpy_s(Allocate(8), stated--, kSource, 4), RC_OK);
+    EXPECT_EQ(allocations, 4);
+    EXPECT_EQ(stated, 4u);
+}
+
 // The size of a member, from level 2, is that of the member alone for the
 // strings and print functions, and the rest of the record for the fills.
 TEST(ObjectSize, MembersOfARecord)
@@ -194,6 +218,8 @@ TEST(ObjectSize, MembersOfARecord)
     std::memset(&record, 'r', sizeof record);
 #if _FORTIFY_SOURCE > 1
     EXPECT_EQ(snprintf_s(record.name, 16, 15, "%s", kText), -1);
+    EXPECT_EQ(record.name[0], 'r');
+    EXPECT_EQ(strncat_s(record.name, 16, "x", 1), RC_RANGE_CLEARED);
     EXPECT_EQ(record.name[0], 0);
     EXPECT_EQ(record.rest[0], 'r');
 #endif
