@@ -85,87 +85,56 @@ struct Free {
         OBJECT(objectSize)                                                                                           \
         Prefill(D, objectSize);                                                                                      \
         const int result = (call);                                                                                   \
-        CheckRow(name, STORAGE, D, objectSize, result, refused, reset);                                              \
+        CheckRow(name, storage, D, objectSize, result, refused, reset);                                              \
+    }
+// A function that runs every row on objects that OBJECT(size) declares as
+// D; its variable arguments are the rows' `args`.
+#define ROWS_ON(function, storageName)                                                                               \
+    template <typename Sizes> void function(int last, ...)                                                           \
+    {                                                                                                                \
+        const char *const storage = storageName;                                                                     \
+        va_list args;                                                                                                \
+        va_start(args, last);                                                                                        \
+        SIZE_ROWS(RUN_ROW)                                                                                           \
+        va_end(args);                                                                                                \
     }
 
-template <typename Sizes> void OnStaticObjects(int last, ...)
-{
-    va_list args;
-    va_start(args, last);
-#define STORAGE "static"
 #define OBJECT(size)                                                                                                 \
     static char object[size];                                                                                        \
     char *const D = object;
-    SIZE_ROWS(RUN_ROW)
+ROWS_ON(OnStaticObjects, "static")
 #undef OBJECT
-#undef STORAGE
-    va_end(args);
-}
 
-template <typename Sizes> void OnAutomaticObjects(int last, ...)
-{
-    va_list args;
-    va_start(args, last);
-#define STORAGE "automatic"
 #define OBJECT(size)                                                                                                 \
     char object[size];                                                                                               \
     char *const D = object;
-    SIZE_ROWS(RUN_ROW)
+ROWS_ON(OnAutomaticObjects, "automatic")
 #undef OBJECT
-#undef STORAGE
-    va_end(args);
-}
 
-template <typename Sizes> void OnMallocObjects(int last, ...)
-{
-    va_list args;
-    va_start(args, last);
-#define STORAGE "malloc'ed"
 #define OBJECT(size)                                                                                                 \
     const std::unique_ptr<char, Free> block(static_cast<char *>(std::malloc(size)));                                \
     char *const D = block.get();
-    SIZE_ROWS(RUN_ROW)
+ROWS_ON(OnMallocObjects, "malloc'ed")
 #undef OBJECT
-#undef STORAGE
-    va_end(args);
-}
 
-template <typename Sizes> void OnGuardedObjects(int last, ...)
-{
-    va_list args;
-    va_start(args, last);
-#define STORAGE "guarded"
 #define OBJECT(size)                                                                                                 \
     const GuardedBuffer guarded(size);                                                                               \
     char *const D = Exposed(guarded, size);
-    SIZE_ROWS(RUN_ROW)
+ROWS_ON(OnGuardedObjects, "guarded")
 #undef OBJECT
-#undef STORAGE
-    va_end(args);
-}
 
-TEST(ObjectSize, StaticObjects)
+// Every row on every kind of object, with the stated size a constant and
+// hidden.
+TEST(ObjectSize, StatedAboveTheObjectIsRefused)
 {
-    OnStaticObjects<ConstantSizes>(0, kText);
-    OnStaticObjects<HiddenSizes>(0, kText);
-}
-
-TEST(ObjectSize, AutomaticObjects)
-{
-    OnAutomaticObjects<ConstantSizes>(0, kText);
-    OnAutomaticObjects<HiddenSizes>(0, kText);
-}
-
-TEST(ObjectSize, MallocObjects)
-{
-    OnMallocObjects<ConstantSizes>(0, kText);
-    OnMallocObjects<HiddenSizes>(0, kText);
-}
-
-TEST(ObjectSize, GuardedObjects)
-{
-    OnGuardedObjects<ConstantSizes>(0, kText);
-    OnGuardedObjects<HiddenSizes>(0, kText);
+    void (*const runs[])(int, ...) = {
+        OnStaticObjects<ConstantSizes>,    OnStaticObjects<HiddenSizes>,  OnAutomaticObjects<ConstantSizes>,
+        OnAutomaticObjects<HiddenSizes>,   OnMallocObjects<ConstantSizes>, OnMallocObjects<HiddenSizes>,
+        OnGuardedObjects<ConstantSizes>,   OnGuardedObjects<HiddenSizes>,
+    };
+    for (const auto run : runs) {
+        run(0, kText);
+    }
 }
 
 // A size that fits the object is handed on unchanged: the calls do what
