@@ -293,27 +293,34 @@ KX_PUBLIC int vsnprintf_truncated_s(char *dest, size_t destSize, const char *for
  *                    C library's buffer, left just after what the scan
  *                    consumed; a byte-order mark at position 0 is skipped,
  *                    as fscanf_s describes);
- *   standard input:  kind SCAN_KIND_STDIN, file = stdin (one character per
- *                    fgetc, given back with ungetc, never read ahead).
+ *   standard input:  kind SCAN_KIND_STDIN, file = stdin (read the same way,
+ *                    no mark skipped, nothing read ahead of the C library's
+ *                    own buffer).
  * A record with none of the three kind bits yields end of input at once.
- * A record serves one call of SecInputS. */
+ * Every source is read through a window of bytes: cursor, remaining and
+ * block.  Inside a call a file's window lies in the C library's buffer or
+ * in library data; after the call a file record holds no window (block is
+ * null, remaining 0, or below 0 once the scan read the end), and what a
+ * caller may read of it is kind, taken and startPos.  A record serves one
+ * call of SecInputS. */
 typedef struct SecScanStream {
     int kind;         /* SCAN_KIND_* bits, and SCAN_BLOCK_LOADED            */
-    int remaining;    /* bytes left in the string or the current block; it
-                         keeps falling below 0 as end of input is re-read   */
+    int remaining;    /* bytes left in the string or the window; it keeps
+                         falling below 0 as end of input is re-read         */
     char *cursor;     /* next byte to read                                  */
-    char *block;      /* string: its first byte; file: the character given
-                         back last (library data, never allocated), null
-                         before the first read                              */
+    char *block;      /* string: its first byte; file: the window's first
+                         byte during a call, null before and after it       */
     FILE *file;       /* file or standard input; unused by a string source  */
-    int64_t startPos; /* file: its position when the first block was read   */
-    int taken;        /* file: characters taken minus characters given back */
+    int64_t startPos; /* file: 3 once a scan skipped a byte-order mark,
+                         else left as it was built                          */
+    int taken;        /* file: characters that the scan consumed, modulo
+                         2^32                                               */
 } SecScanStream;
 
 #define SCAN_KIND_STRING 0x1  /* characters come from cursor              */
 #define SCAN_KIND_FILE 0x2    /* a file, left after what was consumed    */
-#define SCAN_KIND_STDIN 0x4   /* one character per fgetc                   */
-#define SCAN_BLOCK_LOADED 0x8 /* state of a file source: a block was read  */
+#define SCAN_KIND_STDIN 0x4   /* standard input: a file without the mark  */
+#define SCAN_BLOCK_LOADED 0x8 /* state of a file source: it was read      */
 
 /* Results of SecInputS besides an assigned count. */
 #define SCAN_INPUT_END (-1) /* input ended before any conversion completed */

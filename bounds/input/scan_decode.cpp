@@ -4,7 +4,8 @@
 
 namespace {
 
-// Above this, one more width digit could pass INT_MAX.
+// Above this, one more width digit is refused: the largest width allowed
+// is 214748369.
 constexpr int SCAN_WIDTH_LIMIT_BEFORE_DIGIT = 21474836;
 
 bool IsWide64Letter(unsigned char c)

@@ -8,6 +8,7 @@
 
 #include "kxbounds.h"
 #include "scan_encodings.h"
+#include "scan_float_text.h"
 #include "scan_stream.h"
 
 // One directive, reset at every '%' from value64 on; current and readCount
@@ -29,19 +30,6 @@ struct SecScanDirective {
     int convWritten;   // SecFoldConversion of the letter as written
     signed char charKind;    // SCAN_CHARS_NARROW, _UNDECIDED or _WIDE
     unsigned char suppressed; // '*': read the field, store nothing
-};
-
-// Collected floating-point text: a frame buffer that moves to the heap when
-// a field outgrows it.  Every buffer is wiped before it is left.
-constexpr size_t SCAN_FLOAT_LOCAL_SIZE = 350;
-constexpr size_t SCAN_FLOAT_MAX_CAPACITY = 214748360;
-
-struct SecFloatText {
-    size_t capacity;
-    size_t length;
-    char local[SCAN_FLOAT_LOCAL_SIZE];
-    char *text;
-    char *heap;
 };
 
 // How a directive ends: a conversion completed (stored or suppressed), a
@@ -107,27 +95,5 @@ int SecInputFloat(SecScanState *state);
 // (and, for a multibyte character, the bytes after it) into one wide
 // character.
 wchar_t SecScanWideChar(SecScanStream *stream, SecScanDirective *directive, int first);
-
-// The float text: start, append, and wipe at the end of a scan.  The wipe
-// returns false when a wipe did not report success.
-inline void SecInitFloatText(SecFloatText *text)
-{
-    text->capacity = SCAN_FLOAT_LOCAL_SIZE;
-    text->length = 0;
-    text->text = text->local;
-    text->heap = nullptr;
-}
-int SecUpdateFloatString(int ch, SecFloatText *text);
-// SecUpdateFloatString, with the append that leaves room in the buffer done
-// here: only a text that fills its buffer calls out to grow it.
-inline int SecAppendFloatChar(int ch, SecFloatText *text)
-{
-    if (text->length + 1 < text->capacity) {
-        text->text[text->length++] = static_cast<char>(ch);
-        return 0;
-    }
-    return SecUpdateFloatString(ch, text);
-}
-bool SecWipeFloatText(SecFloatText *text);
 
 #endif

@@ -5,6 +5,7 @@
 #ifndef KX_SCAN_ENCODINGS_H
 #define KX_SCAN_ENCODINGS_H
 
+#include <stdint.h>
 #include <string.h>
 
 // The directive's `charKind`: whether a text destination holds bytes or
@@ -51,6 +52,25 @@ inline void SecEmptyDestination(void *first, signed char charKind)
         memcpy(first, &zero, sizeof(zero));
     } else {
         *static_cast<char *>(first) = '\0';
+    }
+}
+
+// Stores an integer (a converted field or the %n count) in the width that
+// its destination has: 64 bits on the 64-bit path or for a long or larger
+// size class, else 32 for int, 16 for short and 8 for char.
+inline void SecStoreUnsigned(void *target, int sizeClass, bool use64, uint64_t value)
+{
+    if (__builtin_expect(!use64 && sizeClass == 1, 1)) {
+        const uint32_t v = static_cast<uint32_t>(value);
+        memcpy(target, &v, sizeof(v));
+    } else if (use64 || sizeClass >= 2) {
+        memcpy(target, &value, sizeof(value));
+    } else if (sizeClass == 0) {
+        const uint16_t v = static_cast<uint16_t>(value);
+        memcpy(target, &v, sizeof(v));
+    } else {
+        const uint8_t v = static_cast<uint8_t>(value);
+        memcpy(target, &v, sizeof(v));
     }
 }
 

@@ -4,27 +4,9 @@
 // choose the result.
 #include <string.h>
 
-#include "scan_string_source.h"
-#include "scan_text_word.h"
+#include "scan_text_bytes.h"
 
 namespace {
-
-// Stores the read count for %n in the width that the size class names.
-void SecStoreReadCount(void *target, int sizeClass, int readCount)
-{
-    if (sizeClass >= 2) {
-        const int64_t wide = readCount;
-        memcpy(target, &wide, sizeof(wide));
-    } else if (sizeClass == 1) {
-        memcpy(target, &readCount, sizeof(readCount));
-    } else if (sizeClass == 0) {
-        const int16_t narrow = static_cast<int16_t>(readCount);
-        memcpy(target, &narrow, sizeof(narrow));
-    } else {
-        const int8_t narrowest = static_cast<int8_t>(readCount);
-        memcpy(target, &narrowest, sizeof(narrowest));
-    }
-}
 
 // What a directive does, as its conversion letter says.  The classes that
 // store take their destination from the argument list (text also its size).
@@ -131,22 +113,18 @@ int SecRunDirective(SecScanState *state, int kind)
                 state->nullDestination = true;
                 return SCAN_CONVERSION_STOP;
             }
-            SecStoreReadCount(directive->target, directive->sizeClass, directive->readCount);
+            SecStoreUnsigned(directive->target, directive->sizeClass, false,
+                             static_cast<uint64_t>(static_cast<int64_t>(directive->readCount)));
         }
         return SCAN_CONVERSION_DONE;
     }
 
+    if (kind == SCAN_CLASS_TEXT && directive->conv == 's' && !SecIsWideKind(directive->charKind)) {
+        return SecInputWord(state);
+    }
     SecScanStream *stream = state->stream;
-    if (kind == SCAN_CLASS_TEXT && directive->conv == 's' && !SecIsWideKind(directive->charKind) &&
-        stream->kind == SCAN_KIND_STRING && stream->cursor >= stream->block) {
-        return SecInputStringWord(state);
-    }
-    int c = SecGetChar(stream, &directive->readCount);
-    if (directive->conv != 'c' && directive->conv != SCAN_CONV_SET) {
-        while (SecIsScanSpace(c)) {
-            c = SecGetChar(stream, &directive->readCount);
-        }
-    }
+    const int c = directive->conv != 'c' && directive->conv != SCAN_CONV_SET ? SecReadPastSpace(stream, directive)
+                                                                              : SecGetChar(stream, &directive->readCount);
     directive->current = c;
     if (c == -1) {
         return SCAN_CONVERSION_STOP;
@@ -263,26 +241,14 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
             break;
         }
         if (SecIsScanSpace(f)) {
-            int c;
-            if (stream->kind == SCAN_KIND_STRING && stream->cursor >= stream->block) {
-                c = SecMatchStringSpace(stream, &directive->readCount);
-            } else {
-                do {
-                    c = SecGetChar(stream, &directive->readCount);
-                } while (SecIsScanSpace(c));
-                if (c != -1) {
-                    SecPutBackChar(stream, c, &directive->readCount);
-                }
-            }
-            directive->current = c;
+            const int c = SecSkipSpace(stream, directive);
             do {
                 ++state.format;
             } while (SecIsScanSpace(*state.format));
             if (c == -1) {
                 // White space never fails: at the end of input it is
                 // matched all the same, and a %n after it is stored.  The
-                // end read is given back, so %n does not count it.
-                SecPutBackChar(stream, c, &directive->readCount);
+                // end read was given back, so %n does not count it.
                 if (completedAtSpaceEnd < 0) {
                     completedAtSpaceEnd = state.completed;
                 }

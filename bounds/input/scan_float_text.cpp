@@ -5,7 +5,9 @@
 // buffer.
 #include <stdlib.h>
 
-#include "scan_directive.h"
+#include "scan_float_text.h"
+
+#include "kxbounds.h"
 
 int SecUpdateFloatString(int ch, SecFloatText *text)
 {

@@ -4,7 +4,7 @@
 // unsigned 64-bit magnitude; digits are folded in as they are read.
 #include <string.h>
 
-#include "scan_string_source.h"
+#include "scan_run.h"
 
 namespace {
 
@@ -76,20 +76,6 @@ inline bool IsSigned(const SecScanDirective *d)
     return d->convWritten == 'd' || d->convWritten == 'i';
 }
 
-template <unsigned Base, uint64_t SecScanDirective::*Accumulator>
-void SecDecodeNumber(SecScanDirective *d)
-{
-    d->*Accumulator = SecAddDigit<Base>(d->*Accumulator, DigitOf(d->current), &d->overflow);
-}
-
-// The step functions of each base, on `value` and on `value64`.
-constexpr auto SecDecodeNumberHex = SecDecodeNumber<16, &SecScanDirective::value>;
-constexpr auto SecDecodeNumber64Hex = SecDecodeNumber<16, &SecScanDirective::value64>;
-constexpr auto SecDecodeNumberOctal = SecDecodeNumber<8, &SecScanDirective::value>;
-constexpr auto SecDecodeNumber64Octal = SecDecodeNumber<8, &SecScanDirective::value64>;
-constexpr auto SecDecodeNumberDecimal = SecDecodeNumber<10, &SecScanDirective::value>;
-constexpr auto SecDecodeNumber64Decimal = SecDecodeNumber<10, &SecScanDirective::value64>;
-
 // Finishing for int, short and char destinations; the store later keeps
 // the low bits of the result.
 void SecFinishNumber(SecScanDirective *d)
@@ -129,136 +115,89 @@ void SecFinishNumber64(SecScanDirective *d)
     }
 }
 
-using SecNumberStep = void (*)(SecScanDirective *);
-
-// Index 2 * step + use64: step 0 finish, 1 hexadecimal, 2 octal and 3
-// decimal digit; even entries work on `value`, odd ones on `value64`.
-const SecNumberStep SecNumberStepTable[8] = {
-    SecFinishNumber,     SecFinishNumber64,      SecDecodeNumberHex,     SecDecodeNumber64Hex,
-    SecDecodeNumberOctal, SecDecodeNumber64Octal, SecDecodeNumberDecimal, SecDecodeNumber64Decimal,
-};
-
-enum { SCAN_STEP_FINISH = 0, SCAN_STEP_HEX = 1, SCAN_STEP_OCTAL = 2, SCAN_STEP_DECIMAL = 3 };
-
-// The digits of a string source whose field is in memory
-// (SecFieldIsInMemory), folded in with the same steps, the first ones
-// without the overflow test that they cannot fail.
-template <unsigned Base>
-[[gnu::always_inline]] inline bool SecReadStringDigits(SecScanStream *stream, SecScanDirective *d,
-                                                       uint64_t *accumulator)
+// The base of the digits that a conversion reads, chosen here alone: the
+// integer scanner has set `conv` to 'x', 'o' or 'd' by the time it asks.
+constexpr unsigned SecBaseOf(int conv)
 {
-    const unsigned char *const field = SecStringCursor(stream) - 1;
-    const size_t limit = SecRunLimit(stream, d);
-    const size_t unchecked = limit < SCAN_DIGITS_UNCHECKED<Base> ? limit : SCAN_DIGITS_UNCHECKED<Base>;
+    return conv == 'x' || conv == 'p' ? 16u : conv == 'o' ? 8u : 10u;
+}
+
+// Takes the digits of `Base` that start with `current` as one run, folded
+// into `accumulator`; the first ones without the overflow test that they
+// cannot fail.  Returns how many were taken.
+template <unsigned Base>
+size_t SecTakeDigits(SecScanStream *stream, SecScanDirective *d, uint64_t *accumulator)
+{
+    const size_t limit = d->hasWidth ? static_cast<size_t>(d->width) : SCAN_RUN_UNLIMITED;
     uint64_t a = *accumulator;
-    size_t k = 0;
-    unsigned digit;
-    while (k < unchecked && (digit = DigitOf(field[k])) < Base) {
-        a = a * Base + digit;
-        ++k;
-    }
-    if (k == unchecked) {
-        while (k < limit && (digit = DigitOf(field[k])) < Base) {
-            a = SecAddDigit<Base>(a, digit, &d->overflow);
-            ++k;
-        }
+    int overflow = d->overflow;
+    // As many digits as cannot overflow first, with the plain step; the
+    // rest, if the run goes on, with the overflow test.
+    const size_t unchecked = limit < SCAN_DIGITS_UNCHECKED<Base> ? limit : SCAN_DIGITS_UNCHECKED<Base>;
+    size_t taken;
+    SecRunEnd end = SecTakeRun(
+        stream, d, unchecked,
+        [&a](int c, size_t) {
+            const unsigned digit = DigitOf(c);
+            if (digit >= Base) {
+                return false;
+            }
+            a = a * Base + digit;
+            return true;
+        },
+        &taken);
+    if (__builtin_expect(end == SCAN_RUN_FULL && taken < limit, 0)) {
+        d->current = SecGetChar(stream, &d->readCount);
+        size_t more;
+        (void)SecTakeRun(
+            stream, d, limit - taken,
+            [&a, &overflow](int c, size_t) {
+                const unsigned digit = DigitOf(c);
+                if (digit >= Base) {
+                    return false;
+                }
+                a = SecAddDigit<Base>(a, digit, &overflow);
+                return true;
+            },
+            &more);
+        taken += more;
     }
     *accumulator = a;
-    if (k == 0) {
-        // No digit: `current` is given back.
-        SecPutBackChar(stream, d->current, &d->readCount);
-        return false;
-    }
-    SecEndStringRun(stream, d, field, k, limit);
+    d->overflow = overflow;
     if (d->hasWidth) {
-        d->width -= static_cast<int>(k);
+        d->width -= static_cast<int>(taken);
     }
-    return true;
+    return taken;
 }
-
-// The digit loop for one step function, which the compiler folds in, so
-// that a digit costs no call.  Returns whether any digit was taken.
-template <SecNumberStep AddDigit, unsigned Base>
-bool SecReadDigits(SecScanStream *stream, SecScanDirective *d)
-{
-    bool anyDigit = false;
-    for (;;) {
-        const int c = d->current;
-        if (c == -1 || DigitOf(c) >= Base) {
-            SecPutBackChar(stream, c, &d->readCount);
-            return anyDigit;
-        }
-        AddDigit(d);
-        anyDigit = true;
-        if (d->hasWidth && --d->width == 0) {
-            return anyDigit;
-        }
-        d->current = SecGetChar(stream, &d->readCount);
-    }
-}
-
-using SecDigitLoop = bool (*)(SecScanStream *, SecScanDirective *);
-
-// The digit loops, by the index of their step in SecNumberStepTable.
-const SecDigitLoop SecDigitLoopTable[8] = {
-    nullptr,
-    nullptr,
-    SecReadDigits<SecDecodeNumberHex, 16>,
-    SecReadDigits<SecDecodeNumber64Hex, 16>,
-    SecReadDigits<SecDecodeNumberOctal, 8>,
-    SecReadDigits<SecDecodeNumber64Octal, 8>,
-    SecReadDigits<SecDecodeNumberDecimal, 10>,
-    SecReadDigits<SecDecodeNumber64Decimal, 10>,
-};
 
 // Reads the digits of the base in `conv`, starting with `current`.  Returns
 // 0 when at least one digit was taken, -1 when none was; the finished value
 // is left in the path's accumulator either way.
 int SecInputNumberDigital(SecScanStream *stream, SecScanDirective *d)
 {
-    int step = SCAN_STEP_DECIMAL;
-    if (d->conv == 'x' || d->conv == 'p') {
-        step = SCAN_STEP_HEX;
-    } else if (d->conv == 'o') {
-        step = SCAN_STEP_OCTAL;
-    }
-    bool anyDigit;
-    if (SecFieldIsInMemory(stream, d)) {
-        // A field in memory is read from there, by the same steps.
-        uint64_t *const accumulator = d->use64 ? &d->value64 : &d->value;
-        if (step == SCAN_STEP_HEX) {
-            anyDigit = SecReadStringDigits<16>(stream, d, accumulator);
-        } else if (step == SCAN_STEP_OCTAL) {
-            anyDigit = SecReadStringDigits<8>(stream, d, accumulator);
-        } else {
-            anyDigit = SecReadStringDigits<10>(stream, d, accumulator);
-        }
-    } else {
-        anyDigit = SecDigitLoopTable[2 * step + d->use64](stream, d);
+    uint64_t *const accumulator = d->use64 ? &d->value64 : &d->value;
+    size_t digits;
+    switch (SecBaseOf(d->conv)) {
+    case 16:
+        digits = SecTakeDigits<16>(stream, d, accumulator);
+        break;
+    case 8:
+        digits = SecTakeDigits<8>(stream, d, accumulator);
+        break;
+    default:
+        digits = SecTakeDigits<10>(stream, d, accumulator);
+        break;
     }
     // Without a '-' or an overflow, a value below 2^63 finishes as itself
-    // under every rule of both tables.
-    const uint64_t v = d->use64 ? d->value64 : d->value;
-    if (__builtin_expect(d->minus || d->overflow || v >= SCAN_INT64_MIN_MAGNITUDE, 0)) {
-        SecNumberStepTable[2 * SCAN_STEP_FINISH + d->use64](d);
+    // under every rule of both paths.
+    if (__builtin_expect(d->minus || d->overflow || *accumulator >= SCAN_INT64_MIN_MAGNITUDE, 0)) {
+        if (d->use64) {
+            SecFinishNumber64(d);
+        } else {
+            SecFinishNumber(d);
+        }
     }
-    return anyDigit ? 0 : -1;
-}
-
-void SecStoreInteger(const SecScanDirective *d, void *target)
-{
-    if (__builtin_expect(!d->use64 && d->sizeClass >= 1, 1)) {
-        const uint32_t v = static_cast<uint32_t>(d->value);
-        memcpy(target, &v, sizeof(v));
-    } else if (d->use64) {
-        memcpy(target, &d->value64, sizeof(d->value64));
-    } else if (d->sizeClass == 0) {
-        const uint16_t v = static_cast<uint16_t>(d->value);
-        memcpy(target, &v, sizeof(v));
-    } else {
-        const uint8_t v = static_cast<uint8_t>(d->value);
-        memcpy(target, &v, sizeof(v));
-    }
+    return digits != 0 ? 0 : -1;
 }
 
 } // namespace
@@ -311,7 +250,7 @@ int SecInputInteger(SecScanState *state)
         state->nullDestination = true;
         return SCAN_CONVERSION_STOP;
     }
-    SecStoreInteger(d, target);
+    SecStoreUnsigned(target, d->sizeClass, d->use64 != 0, d->use64 ? d->value64 : d->value);
     ++state->assigned;
     return SCAN_CONVERSION_DONE;
 }

@@ -13,13 +13,15 @@
 // (ftell and fseek) instead.
 //
 // One scan of a line that ends inside the file makes these calls:
-//  - glibc: flockfile; getc_unlocked only when the buffer is empty (glibc
-//    then reads the file); funlockfile.  Every byte is read in place.
-//  - the device's C library (API level 34): flockfile; getc_unlocked, a
-//    function there, per character; ungetc for the one character read past
-//    what was consumed, which steps its read pointer back; funlockfile.
-// A file that has no orientation yet is given byte orientation (fwide).  A
-// file source, not standard input, drops a UTF-8 byte-order mark at
+//  - glibc: flockfile; fwide only while the file has no orientation yet;
+//    getc_unlocked only when the buffer is empty (glibc then reads the
+//    file); funlockfile.  Every byte is read in place, and the read
+//    pointer is written once, at release.
+//  - the device's C library (API level 34): flockfile; fwide;
+//    getc_unlocked, a function there, per character; ungetc for the one
+//    character read past what was consumed, which steps its read pointer
+//    back; funlockfile.
+// A file source, not standard input, drops a UTF-8 byte-order mark at
 // position 0: the position is asked for (ftell, which asks the kernel on
 // the device) only when the scan's first three bytes are a whole mark.  No
 // other system call is made but the C library's reads of its buffer.

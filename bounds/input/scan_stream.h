@@ -71,6 +71,11 @@ inline int SecGetChar(SecScanStream *stream, int *readCount)
         --stream->remaining;
         return static_cast<unsigned char>(*stream->cursor++);
     }
+    // A string's window ends with the string: no refill to ask for.
+    if (__builtin_expect(stream->kind == SCAN_KIND_STRING, 1)) {
+        SecTakeEnd(stream);
+        return -1;
+    }
     return SecRefill(stream);
 }
 

@@ -4,69 +4,15 @@
 // empty and stops the scan.
 #include <string.h>
 
-#include "scan_text_field.h"
+#include "scan_text_bytes.h"
 
 namespace {
 
-inline void SecAddMember(SecBracketSet *set, unsigned c)
-{
-    set->bits[c >> 3] = static_cast<unsigned char>(set->bits[c >> 3] | (1u << (c & 7)));
-}
-
-// Parses the set after the '[' at *format.  Returns true with *format on
-// the closing ']', false when the format ends first.
-bool SecParseBracketSet(const unsigned char **format, SecBracketSet *set)
-{
-    memset(set, 0, sizeof(*set));
-    const unsigned char *p = *format + 1;
-    if (*p == '^') {
-        set->negation = 0xFF;
-        ++p;
-    }
-    int previous = -1;
-    if (*p == ']') {
-        SecAddMember(set, ']');
-        previous = ']';
-        ++p;
-    }
-    for (;;) {
-        const unsigned char c = *p;
-        if (c == '\0') {
-            return false;
-        }
-        if (c == ']') {
-            *format = p;
-            return true;
-        }
-        // A '-' between a member and another byte makes a range; before
-        // ']' or the end of the format it is an ordinary member, so that
-        // the terminator is never taken for the end of a range.
-        if (c == '-' && previous != -1 && p[1] != ']' && p[1] != '\0') {
-            const unsigned char last = p[1];
-            p += 2;
-            if (static_cast<unsigned>(previous) < last) {
-                for (unsigned member = static_cast<unsigned>(previous); member <= last; ++member) {
-                    SecAddMember(set, member);
-                }
-                previous = -1;
-            } else {
-                SecAddMember(set, '-');
-                SecAddMember(set, last);
-                previous = last;
-            }
-            continue;
-        }
-        SecAddMember(set, c);
-        previous = c;
-        ++p;
-    }
-}
-
-// The same loop for every other source and for wide destinations.
+// A field stored into wide characters: one character at a time, since the
+// multibyte step reads on by itself.
 template <int Kind>
-bool SecReadField(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
+bool SecReadWide(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
 {
-    const bool wide = SecIsWideKind(d->charKind);
     bool pending = true;
     *any = false;
     for (;;) {
@@ -79,29 +25,16 @@ bool SecReadField(SecScanStream *stream, SecScanDirective *d, const SecBracketSe
         const int c = pending ? d->current : SecGetChar(stream, &d->readCount);
         pending = false;
         d->current = c;
-        if (c == -1) {
+        if (c == -1 || !SecAccepts<Kind>(c, set)) {
             SecPutBackChar(stream, c, &d->readCount);
             break;
-        }
-        if (!SecAccepts<Kind>(c, set)) {
-            SecPutBackChar(stream, c, &d->readCount);
-            break;
-        }
-        if (d->suppressed) {
-            *any = true;
-            continue;
         }
         if (d->targetRoom == 0) {
             return false;
         }
-        if (wide) {
-            const wchar_t wc = SecScanWideChar(stream, d, c);
-            memcpy(d->target, &wc, sizeof(wc));
-            d->target = static_cast<wchar_t *>(d->target) + 1;
-        } else {
-            *static_cast<char *>(d->target) = static_cast<char>(c);
-            d->target = static_cast<char *>(d->target) + 1;
-        }
+        const wchar_t wc = SecScanWideChar(stream, d, c);
+        memcpy(d->target, &wc, sizeof(wc));
+        d->target = static_cast<wchar_t *>(d->target) + 1;
         --d->targetRoom;
         *any = true;
     }
@@ -111,10 +44,10 @@ bool SecReadField(SecScanStream *stream, SecScanDirective *d, const SecBracketSe
 template <int Kind>
 bool SecReadAny(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
 {
-    if (!SecIsWideKind(d->charKind) && SecFieldIsInMemory(stream, d)) {
-        return SecReadNarrowString<Kind>(stream, d, set, any);
+    if (SecIsWideKind(d->charKind) && !d->suppressed) {
+        return SecReadWide<Kind>(stream, d, set, any);
     }
-    return SecReadField<Kind>(stream, d, set, any);
+    return SecReadBytes<Kind>(stream, d, set, any);
 }
 
 } // namespace
@@ -161,20 +94,5 @@ int SecInputText(SecScanState *state)
     } else {
         fits = SecReadAny<SCAN_FIELD_SET>(stream, directive, &set, &any);
     }
-    if (!fits) {
-        // The field does not fit: leave the destination empty, and the
-        // character that did not fit consumed.
-        SecEmptyDestination(first, directive->charKind);
-        return SCAN_CONVERSION_STOP;
-    }
-    if (!any) {
-        return SCAN_CONVERSION_STOP;
-    }
-    if (!directive->suppressed) {
-        if (conv != 'c') {
-            SecEmptyDestination(directive->target, directive->charKind);
-        }
-        ++state->assigned;
-    }
-    return SCAN_CONVERSION_DONE;
+    return SecEndTextField(state, first, fits, any);
 }

@@ -1,6 +1,6 @@
 // The scan entry points on real files, pipes and standard input: where a file
-// is left after a scan, the byte-order mark, fields across 1024-byte marks,
-// pipes read one character at a time, and standard input read no further
+// is left after a scan, the byte-order mark, fields around odd offsets and
+// the C library's buffer ends, pipes, and standard input read no further
 // than the scan consumed.
 #include <gtest/gtest.h>
 
@@ -236,16 +236,16 @@ TEST(ScanFile, PositionAfterThreeGibibytes)
 #endif
 }
 
-// ------------------------------------------------------------ block boundaries
+// ------------------------------------------------------- fields at odd offsets
 
-// Fields where a reader of 1024-byte blocks would cut them: after the three
-// bytes of a byte-order mark and 1024 more from position 0, after 1024
-// bytes from anywhere else.
+// Fields around the 1024th byte that a scan reads: after the three bytes of
+// a byte-order mark and 1024 more from position 0, after 1024 bytes from
+// anywhere else.
 struct BoundaryCase {
     const char *what;
     std::string lead; // bytes before the run of spaces, read past by `start`
     long start;
-    long boundary; // file offset of the first byte of the second block
+    long boundary; // file offset of the 1025th byte that the scan reads
 };
 
 const BoundaryCase kBoundaryCases[] = {
@@ -254,12 +254,12 @@ const BoundaryCase kBoundaryCases[] = {
     {"from 1", "#", 1, 1025},
 };
 
-TEST(ScanFile, FieldAcrossBlockBoundary)
+TEST(ScanFile, FieldAcrossThe1024thByte)
 {
     for (const BoundaryCase &row : kBoundaryCases) {
         for (long offset = -10; offset <= 1; ++offset) {
             // The nine digits start `offset` bytes from the boundary: at -9
-            // the space after them is the first byte of the next block.
+            // the space after them is the byte at the boundary.
             const long fieldAt = row.boundary + offset;
             std::string content = row.lead;
             content.append(static_cast<size_t>(fieldAt) - content.size(), ' ');
@@ -279,11 +279,11 @@ TEST(ScanFile, FieldAcrossBlockBoundary)
 
 // A multibyte character across the same places is still one wide
 // character.
-TEST(ScanFile, WideCharacterAcrossBlockBoundary)
+TEST(ScanFile, WideCharacterAcrossThe1024thByte)
 {
     const std::string saved = std::setlocale(LC_CTYPE, nullptr);
     ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-    // From position 0 the second block starts at offset 1027.
+    // From position 0 the boundary is at offset 1027.
     for (long at = 1023; at <= 1027; ++at) {
         std::string content(static_cast<size_t>(at), ' ');
         content += "\xE2\x82\xAC\xC3\xA9z rest"; // U+20AC U+00E9 'z'
@@ -300,8 +300,8 @@ TEST(ScanFile, WideCharacterAcrossBlockBoundary)
     std::setlocale(LC_CTYPE, saved.c_str());
 }
 
-// A word longer than 1024 bytes, read into a destination of its size.
-TEST(ScanFile, WordLongerThanABlock)
+// A word of 2500 bytes, read into a destination of its size.
+TEST(ScanFile, WordOfThousandsOfBytes)
 {
     std::string word;
     for (int i = 0; i < 2500; ++i) {
@@ -319,7 +319,7 @@ TEST(ScanFile, WordLongerThanABlock)
 // places inside fields; and a byte given back with ungetc that the file
 // does not hold.  Every field, and the
 // position left after each scan, must be as from one unbroken stream.
-TEST(ScanFile, LibraryBufferSmallerThanABlock)
+TEST(ScanFile, LibraryBufferOfAFewBytes)
 {
     char path[] = "/tmp/kx-scan-buffer-XXXXXX";
     const int descriptor = mkstemp(path);
@@ -416,9 +416,9 @@ struct Pipe {
     }
 };
 
-// A pipe has no position: it is read one character at a time and the one
+// A pipe has no position: a byte-order mark is no mark there, and the
 // character that ended a field is given back to the stream.
-TEST(ScanPipe, ReadCharacterByCharacter)
+TEST(ScanPipe, CharacterAfterTheFieldGivenBack)
 {
     Pipe channel;
     ASSERT_GE(channel.read, 0);
