@@ -81,6 +81,22 @@ inline constexpr int SEC_EXACT_DIGITS_MAX = 90 * 9 + 2;
 // bytes).  `count` is the precision for Fixed, at least 1 for Significant.
 SecDecimalDigits SecExactDigits(SecBinaryValue value, SecDigitRequest request, int count, char *buffer);
 
+// A value times a power of ten: its integer part and what is left of it,
+// against one half.
+struct SecScaledValue {
+    uint64_t whole;
+    SecHalf fraction;
+    bool fractionNotZero;
+};
+
+// value * 10^scale for a value below 1 that needs a larger scale than 10^19
+// (from 1e-13 down to the subnormals): m * 5^scale in limbs of 32 bits,
+// shifted down by shift - scale bits.  False when the shift is smaller
+// than the scale, the scale is past SEC_SCALE_MAX, or the integer part is
+// past 64 bits.  See print_float_exact.cpp.
+inline constexpr int SEC_SCALE_MAX = 400;
+bool SecScaleSmallValue(SecBinaryValue v, int scale, SecScaledValue *out);
+
 // Room for every answer of the quick paths: 20 digits of a 64-bit value
 // and one for a carry.
 inline constexpr int SEC_QUICK_DIGITS_MAX = 24;
@@ -163,21 +179,23 @@ using SecWide = unsigned __int128;
     return true;
 }
 
-// The quick answer to a significant request of at most 17 digits, for a
+// The quick answer to a significant request of at most 19 digits, for a
 // value with a fraction (an integer takes the exact expansion, which for
-// one below 2^128 is a few steps); false, having written nothing, outside
-// what the product of 64 bits and a power of ten up to 10^19 holds exactly.
+// one below 2^128 is a few steps): the value scaled by a power of ten in
+// 128 bits, or for a small one in limbs (SecScaleSmallValue); false, having
+// written nothing, past either.
 [[gnu::always_inline]] inline bool SecQuickSignificantDigits(SecBinaryValue v, int count, char *buffer,
                                                              SecDecimalDigits *out)
 {
-    if (count > 17 || v.exponent >= 0) {
+    if (count > 19 || v.exponent >= 0) {
         return false;
     }
     // 2^(bits - 1) <= value < 2^bits, so the first digit is at 10^guess to
     // 10^(guess + 2) (1233 / 4096 is log10(2) rounded down, which can put
     // the guess one lower).  Scaled so that `whole` has from `count` to
-    // `count` + 2 digits, below 10^19; or not scaled, a value whose integer
-    // part has `count` digits or more, below 2^53.
+    // `count` + 2 digits, below 10^21 (past 64 bits only for 18 digits or
+    // more, which the exact expansion then takes); or not scaled, a value
+    // whose integer part has `count` digits or more, below 2^53.
     const int bits = std::bit_width(v.mantissa) + v.exponent;
     const int guess = ((bits - 1) * 1233) >> 12;
     int scale = count - 1 - guess;
@@ -185,20 +203,27 @@ using SecWide = unsigned __int128;
         scale = 0;
     }
     const int shift = -v.exponent;
+    SecScaledValue scaledValue;
     if (scale > 19 || shift >= 128) {
-        return false;
+        if (!SecScaleSmallValue(v, scale, &scaledValue)) {
+            return false;
+        }
+    } else {
+        const SecWide scaled = static_cast<SecWide>(v.mantissa) * kSecPowersOfTen[static_cast<size_t>(scale)];
+        const SecWide wide = scaled >> shift;
+        const SecWide fractionBits = scaled - (wide << shift);
+        const SecWide oneHalf = static_cast<SecWide>(1) << (shift - 1);
+        if (wide > UINT64_MAX) {
+            return false; // not for a double: kept for the bound above
+        }
+        scaledValue.whole = static_cast<uint64_t>(wide);
+        scaledValue.fraction =
+            fractionBits > oneHalf ? SecHalf::Above : (fractionBits == oneHalf ? SecHalf::Tie : SecHalf::Below);
+        scaledValue.fractionNotZero = fractionBits != 0;
     }
-    const SecWide scaled = static_cast<SecWide>(v.mantissa) * kSecPowersOfTen[static_cast<size_t>(scale)];
-    const SecWide wide = scaled >> shift;
-    const SecWide fractionBits = scaled - (wide << shift);
-    const SecWide oneHalf = static_cast<SecWide>(1) << (shift - 1);
-    const SecHalf fraction =
-        fractionBits > oneHalf ? SecHalf::Above : (fractionBits == oneHalf ? SecHalf::Tie : SecHalf::Below);
-    const bool fractionNotZero = fractionBits != 0;
-    if (wide > UINT64_MAX) {
-        return false; // not for a double: kept for the bound above
-    }
-    const auto whole = static_cast<uint64_t>(wide);
+    const uint64_t whole = scaledValue.whole;
+    const SecHalf fraction = scaledValue.fraction;
+    const bool fractionNotZero = scaledValue.fractionNotZero;
 
     char *const end = buffer + SEC_QUICK_DIGITS_MAX;
     const int length = SecPutDecimalCounted(end, whole);

@@ -83,7 +83,68 @@ void SecPutLimb(char *at, uint32_t limb)
     memset(at, '0', static_cast<size_t>(start - at));
 }
 
+// m * 5^scale in limbs of 32 bits: 53 + 2.33 * 400 bits at the most.
+constexpr int kBinaryLimbsMax = 32;
+
 } // namespace
+
+// value * 10^scale = m * 5^scale / 2^(shift - scale): the product in binary
+// limbs, multiplied up by 5^13 at a time (a limb times 5^13 and a carry stay
+// in 64 bits), then read at the shift: its 64 bits above it are the
+// integer part, the bit just below it and whether any bit under that is
+// set say how the fraction compares with one half.  Every step is exact.
+bool SecScaleSmallValue(SecBinaryValue v, int scale, SecScaledValue *out)
+{
+    const int shift = v.exponent < 0 ? -v.exponent : 0;
+    if (scale < 0 || scale > SEC_SCALE_MAX || shift < scale) {
+        return false;
+    }
+    uint32_t limb[kBinaryLimbsMax + 3] = {};
+    limb[0] = static_cast<uint32_t>(v.mantissa);
+    limb[1] = static_cast<uint32_t>(v.mantissa >> 32);
+    int count = limb[1] != 0 ? 2 : 1;
+    for (int rest = scale; rest > 0; rest -= kFiveStep) {
+        const uint32_t factor = kFivePowers[rest < kFiveStep ? rest : kFiveStep];
+        uint64_t carry = 0;
+        for (int i = 0; i < count; ++i) {
+            const uint64_t product = uint64_t{limb[i]} * factor + carry;
+            limb[i] = static_cast<uint32_t>(product);
+            carry = product >> 32;
+        }
+        if (carry != 0) {
+            limb[count++] = static_cast<uint32_t>(carry);
+        }
+    }
+    const int down = shift - scale;
+    const int bits = 32 * (count - 1) + (32 - __builtin_clz(limb[count - 1]));
+    if (bits - down > 64) {
+        return false;
+    }
+    // The 64 bits from `down` up; the limbs past `count` are 0.
+    const int at = down / 32;
+    const int offset = down % 32;
+    if (at >= count) {
+        out->whole = 0;
+    } else {
+        const SecWide window = (static_cast<SecWide>(limb[at + 2]) << 64) | (uint64_t{limb[at + 1]} << 32) | limb[at];
+        out->whole = static_cast<uint64_t>(window >> offset);
+    }
+    bool halfBit = false;
+    bool lowerNotZero = false;
+    if (down > 0) {
+        const int half = down - 1;
+        halfBit = half / 32 < count && ((limb[half / 32] >> (half % 32)) & 1) != 0;
+        for (int i = 0; i < half / 32 && i < count && !lowerNotZero; ++i) {
+            lowerNotZero = limb[i] != 0;
+        }
+        if (!lowerNotZero && half / 32 < count) {
+            lowerNotZero = (limb[half / 32] & ((uint32_t{1} << (half % 32)) - 1)) != 0;
+        }
+    }
+    out->fraction = halfBit ? (lowerNotZero ? SecHalf::Above : SecHalf::Tie) : SecHalf::Below;
+    out->fractionNotZero = halfBit || lowerNotZero;
+    return true;
+}
 
 SecDecimalDigits SecExactDigits(SecBinaryValue v, SecDigitRequest request, int places, char *buffer)
 {
