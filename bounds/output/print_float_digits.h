@@ -190,14 +190,18 @@ using SecWide = unsigned __int128;
     if (count > 19 || v.exponent >= 0) {
         return false;
     }
-    // 2^(bits - 1) <= value < 2^bits, so the first digit is at 10^guess to
-    // 10^(guess + 2) (1233 / 4096 is log10(2) rounded down, which can put
-    // the guess one lower).  Scaled so that `whole` has from `count` to
-    // `count` + 2 digits, below 10^21 (past 64 bits only for 18 digits or
-    // more, which the exact expansion then takes); or not scaled, a value
-    // whose integer part has `count` digits or more, below 2^53.
+    // 2^(bits - 1) <= value < 2^bits: the first digit's place is
+    // floor((bits - 1) * log10(2)) or one above it.  1233 / 4096 is log10(2)
+    // rounded down, off by less than 0.005 over every double's bits, so its
+    // floor is that one or the one below for a positive bits - 1, and that
+    // one or the one above for a negative one, which the -1 takes back: the
+    // first digit is at 10^guess to 10^(guess + 2).  Scaled so that `whole`
+    // has from `count` to `count` + 2 digits, below 10^21 (past 64 bits only
+    // for 18 digits or more, which the exact expansion then takes); or not
+    // scaled, a value whose integer part has `count` digits or more, below
+    // 2^53.
     const int bits = std::bit_width(v.mantissa) + v.exponent;
-    const int guess = ((bits - 1) * 1233) >> 12;
+    const int guess = (((bits - 1) * 1233) >> 12) - (bits - 1 < 0 ? 1 : 0);
     int scale = count - 1 - guess;
     if (scale < 0) {
         scale = 0;
@@ -229,7 +233,7 @@ using SecWide = unsigned __int128;
     const int length = SecPutDecimalCounted(end, whole);
     char *const start = end - length;
     const int exponent = length - 1 - scale;
-    if (length < count) {
+    if (length < count || whole == 0) {
         return false; // digits would be lost: the exact expansion decides
     }
     // Digits past the count are cut off with the fraction below them: their
