@@ -24,7 +24,7 @@ constexpr size_t SCAN_RUN_UNLIMITED = ~static_cast<size_t>(0);
 // taken before it, and returns whether it took c; it does nothing with a
 // byte that it refuses.  Leaves in `current` the last character read, and
 // in *taken the bytes of the run.
-template <typename Take>
+template <bool Unrolled = false, typename Take>
 [[gnu::always_inline]] inline SecRunEnd SecTakeWindowRun(SecScanStream *stream, SecScanDirective *d, size_t limit,
                                                          Take take, size_t n, size_t *taken)
 {
@@ -35,15 +35,28 @@ template <typename Take>
         const size_t held = stream->remaining > 0 ? static_cast<size_t>(stream->remaining) : 0;
         const size_t span = limit - n < held ? limit - n : held;
         size_t k = 0;
-        while (k < span && take(window[k], n + k)) {
-            ++k;
+        if constexpr (Unrolled) {
+            // A word copied to its destination: unrolled, so that a short
+            // one costs few taken branches.
+#pragma GCC unroll 4
+            while (k < span) {
+                if (!take(window[k], n + k)) {
+                    break;
+                }
+                ++k;
+            }
+        } else {
+            while (k < span && take(window[k], n + k)) {
+                ++k;
+            }
         }
-        stream->cursor += k;
-        stream->remaining -= static_cast<int>(k);
+        const int left = stream->remaining - static_cast<int>(k);
         d->readCount = SecWrapAdd(d->readCount, static_cast<long long>(k));
         n += k;
         if (k < span) {
             // The byte after the run, read and given back.
+            stream->cursor = const_cast<char *>(reinterpret_cast<const char *>(window + k));
+            stream->remaining = left;
             c = window[k];
             end = SCAN_RUN_REJECTED;
             break;
@@ -52,16 +65,22 @@ template <typename Take>
             c = window[k - 1];
         }
         if (n == limit) {
+            stream->cursor = const_cast<char *>(reinterpret_cast<const char *>(window + k));
+            stream->remaining = left;
             end = SCAN_RUN_FULL;
             break;
         }
         if (stream->kind == SCAN_KIND_STRING) {
             // A string's end follows its window: read and given back.
-            SecTakeEnd(stream);
+            const bool stopped = left == INT_MIN;
+            stream->cursor = const_cast<char *>(reinterpret_cast<const char *>(window + k + (stopped ? 0 : 1)));
+            stream->remaining = stopped ? left : left - 1;
             c = -1;
             end = SCAN_RUN_END;
             break;
         }
+        stream->cursor = const_cast<char *>(reinterpret_cast<const char *>(window + k));
+        stream->remaining = left;
         c = SecGetChar(stream, &d->readCount);
         if (c == -1 || !take(c, n)) {
             SecPutBackChar(stream, c, &d->readCount);
@@ -78,16 +97,13 @@ template <typename Take>
     return end;
 }
 
-// Takes the run that starts with `current`, read already (or, Peeked, only
-// looked at: still the window's next byte), for as long as `take` accepts
-// its bytes and at most `limit` (at least 1) of them.
-template <bool Peeked = false, typename Take>
+// Takes the run that starts with `current`, read already, for as long as
+// `take` accepts its bytes and at most `limit` (at least 1) of them.
+// Unrolled suits a run that copies each byte.
+template <bool Unrolled = false, typename Take>
 [[gnu::always_inline]] inline SecRunEnd SecTakeRun(SecScanStream *stream, SecScanDirective *d, size_t limit, Take take,
                                                    size_t *taken)
 {
-    if (Peeked) {
-        return SecTakeWindowRun(stream, d, limit, take, 0, taken);
-    }
     const int c = d->current;
     *taken = 0;
     if (c == -1 || !take(c, 0)) {
@@ -98,7 +114,7 @@ template <bool Peeked = false, typename Take>
     if (limit == 1) {
         return SCAN_RUN_FULL;
     }
-    return SecTakeWindowRun(stream, d, limit, take, 1, taken);
+    return SecTakeWindowRun<Unrolled>(stream, d, limit, take, 1, taken);
 }
 
 // Skips the white space that comes next, as a run: the first other

@@ -52,13 +52,13 @@ inline bool SecTakeTextDestination(SecScanState *state)
 // taken too, and the field then does not fit.  Returns false when the
 // field does not fit; *any tells whether a character was stored (or,
 // suppressed, accepted).
-template <int Kind, bool Peeked = false>
+template <int Kind>
 inline bool SecReadBytes(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
 {
     const size_t width = d->hasWidth ? static_cast<size_t>(d->width) : SCAN_RUN_UNLIMITED;
     size_t taken = 0;
     if (d->suppressed) {
-        (void)SecTakeRun<Peeked>(
+        (void)SecTakeRun(
             stream, d, width, [set](int c, size_t) { return SecAccepts<Kind>(c, set); }, &taken);
         *any = taken != 0;
         return true;
@@ -67,7 +67,7 @@ inline bool SecReadBytes(SecScanStream *stream, SecScanDirective *d, const SecBr
     const size_t room = d->targetRoom;
     bool fits = true;
     if (room != 0) {
-        const SecRunEnd end = SecTakeRun<Peeked>(
+        const SecRunEnd end = SecTakeRun<true>(
             stream, d, width < room ? width : room,
             [set, out](int c, size_t n) {
                 if (!SecAccepts<Kind>(c, set)) {
@@ -127,19 +127,16 @@ inline int SecEndTextField(SecScanState *state, void *first, bool fits, bool any
 {
     SecScanDirective *d = &state->directive;
     SecScanStream *stream = state->stream;
-    if (SecSkipSpace(stream, d) == -1) {
-        // The end, read and kept.
-        d->readCount = SecWrapIncrement(d->readCount);
+    d->current = SecReadPastSpace(stream, d);
+    if (d->current == -1) {
         return SCAN_CONVERSION_STOP;
     }
     void *const first = d->target;
     if (!d->suppressed && !SecTakeTextDestination(state)) {
-        // The first character was read.
-        (void)SecGetChar(stream, &d->readCount);
         return SCAN_CONVERSION_STOP;
     }
     bool any = false;
-    if (!SecReadBytes<SCAN_FIELD_WORD, true>(stream, d, nullptr, &any)) {
+    if (!SecReadBytes<SCAN_FIELD_WORD>(stream, d, nullptr, &any)) {
         *static_cast<char *>(first) = '\0';
         return SCAN_CONVERSION_STOP;
     }
