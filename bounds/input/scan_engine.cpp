@@ -232,7 +232,8 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
             if (ended == SCAN_CONVERSION_DONE) {
                 ++state.completed;
             }
-            if (directive->current == -1 && !SecOnlyCountsFollow(&state)) {
+            // A format that ends here is the common case: it has no %n.
+            if (directive->current == -1 && (*state.format == '\0' || !SecOnlyCountsFollow(&state))) {
                 break;
             }
             continue;

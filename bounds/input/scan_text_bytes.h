@@ -31,7 +31,9 @@ inline bool SecAccepts(int c, const SecBracketSet *set)
 // null-destination mark; a size of 0 or past the limit of the destination's
 // kind ends the scan without one.  Otherwise `targetRoom` is the size, less
 // the element kept for the terminator unless the field is %c.  Returns
-// false when the scan ends.
+// false when the scan ends.  NarrowWord: the field is known to be %s into
+// a narrow destination, so that its kind and letter need not be read again.
+template <bool NarrowWord = false>
 inline bool SecTakeTextDestination(SecScanState *state)
 {
     SecScanDirective *d = &state->directive;
@@ -40,10 +42,11 @@ inline bool SecTakeTextDestination(SecScanState *state)
         return false;
     }
     const size_t size = state->textSize;
-    if (size == 0 || size > (SecIsWideKind(d->charKind) ? MAX_WIDE_STR_LEN : MAX_STR_LEN)) {
+    const bool wide = !NarrowWord && SecIsWideKind(d->charKind);
+    if (size == 0 || size > (wide ? MAX_WIDE_STR_LEN : MAX_STR_LEN)) {
         return false;
     }
-    d->targetRoom = d->conv == 'c' ? size : size - 1;
+    d->targetRoom = !NarrowWord && d->conv == 'c' ? size : size - 1;
     return true;
 }
 
@@ -51,15 +54,20 @@ inline bool SecTakeTextDestination(SecScanState *state)
 // width and the room allow.  A byte accepted when the room is spent is
 // taken too, and the field then does not fit.  Returns false when the
 // field does not fit; *any tells whether a character was stored (or,
-// suppressed, accepted).
-template <int Kind>
+// suppressed, accepted).  Peeked: the field's first character, in
+// `current`, was only looked at and is still the window's next byte.
+template <int Kind, bool Peeked = false>
 inline bool SecReadBytes(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
 {
     const size_t width = d->hasWidth ? static_cast<size_t>(d->width) : SCAN_RUN_UNLIMITED;
     size_t taken = 0;
     if (d->suppressed) {
-        (void)SecTakeRun(
-            stream, d, width, [set](int c, size_t) { return SecAccepts<Kind>(c, set); }, &taken);
+        const auto accepts = [set](int c, size_t) { return SecAccepts<Kind>(c, set); };
+        if constexpr (Peeked) {
+            (void)SecTakeWindowRun(stream, d, width, accepts, 0, &taken);
+        } else {
+            (void)SecTakeRun(stream, d, width, accepts, &taken);
+        }
         *any = taken != 0;
         return true;
     }
@@ -67,21 +75,27 @@ inline bool SecReadBytes(SecScanStream *stream, SecScanDirective *d, const SecBr
     const size_t room = d->targetRoom;
     bool fits = true;
     if (room != 0) {
-        const SecRunEnd end = SecTakeRun<true>(
-            stream, d, width < room ? width : room,
-            [set, out](int c, size_t n) {
-                if (!SecAccepts<Kind>(c, set)) {
-                    return false;
-                }
-                out[n] = static_cast<char>(c);
-                return true;
-            },
-            &taken);
+        const auto store = [set, out](int c, size_t n) {
+            if (!SecAccepts<Kind>(c, set)) {
+                return false;
+            }
+            out[n] = static_cast<char>(c);
+            return true;
+        };
+        const size_t limit = width < room ? width : room;
+        SecRunEnd end;
+        if constexpr (Peeked) {
+            end = SecTakeWindowRun<true>(stream, d, limit, store, 0, &taken);
+        } else {
+            end = SecTakeRun<true>(stream, d, limit, store, &taken);
+        }
         if (end != SCAN_RUN_FULL || taken == width) {
             d->target = out + taken;
             *any = taken != 0;
             return true;
         }
+        d->current = SecGetChar(stream, &d->readCount);
+    } else if constexpr (Peeked) {
         d->current = SecGetChar(stream, &d->readCount);
     }
     // The room is spent and the width is not: the next character decides.
@@ -127,16 +141,19 @@ inline int SecEndTextField(SecScanState *state, void *first, bool fits, bool any
 {
     SecScanDirective *d = &state->directive;
     SecScanStream *stream = state->stream;
-    d->current = SecReadPastSpace(stream, d);
-    if (d->current == -1) {
+    if (SecSkipSpace(stream, d) == -1) {
+        // The end, read and kept.
+        d->readCount = SecWrapIncrement(d->readCount);
         return SCAN_CONVERSION_STOP;
     }
     void *const first = d->target;
-    if (!d->suppressed && !SecTakeTextDestination(state)) {
+    if (!d->suppressed && !SecTakeTextDestination<true>(state)) {
+        // The field's first character was read.
+        (void)SecGetChar(stream, &d->readCount);
         return SCAN_CONVERSION_STOP;
     }
     bool any = false;
-    if (!SecReadBytes<SCAN_FIELD_WORD>(stream, d, nullptr, &any)) {
+    if (!SecReadBytes<SCAN_FIELD_WORD, true>(stream, d, nullptr, &any)) {
         *static_cast<char *>(first) = '\0';
         return SCAN_CONVERSION_STOP;
     }
