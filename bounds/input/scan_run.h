@@ -17,14 +17,21 @@ enum SecRunEnd { SCAN_RUN_REJECTED, SCAN_RUN_FULL, SCAN_RUN_END };
 
 constexpr size_t SCAN_RUN_UNLIMITED = ~static_cast<size_t>(0);
 
+template <bool Unrolled, typename Take>
+SecRunEnd SecTakeRefilledRun(SecScanStream *stream, SecScanDirective *d, size_t limit, Take take, size_t n,
+                             size_t *taken);
+
 // Goes on with a run of which `n` bytes (fewer than `limit`) were taken,
 // the last of them read already (in `current`, when n is not 0): the bytes
 // that the window holds are taken in place, and only where it runs dry is
 // the next one read.  `take(c, n)` is given each byte c and the number n
 // taken before it, and returns whether it took c; it does nothing with a
 // byte that it refuses.  Leaves in `current` the last character read, and
-// in *taken the bytes of the run.
-template <bool Unrolled = false, typename Take>
+// in *taken the bytes of the run.  A run that copies its bytes (Unrolled)
+// goes on out of line where its window runs dry (Refilling false): a
+// string never comes there and a file in the C library's buffer seldom,
+// and the conversion's own code then stays small.
+template <bool Unrolled = false, bool Refilling = !Unrolled, typename Take>
 [[gnu::always_inline]] inline SecRunEnd SecTakeWindowRun(SecScanStream *stream, SecScanDirective *d, size_t limit,
                                                          Take take, size_t n, size_t *taken)
 {
@@ -81,6 +88,9 @@ template <bool Unrolled = false, typename Take>
         }
         stream->cursor = const_cast<char *>(reinterpret_cast<const char *>(window + k));
         stream->remaining = left;
+        if constexpr (!Refilling) {
+            return SecTakeRefilledRun<Unrolled>(stream, d, limit, take, n, taken);
+        }
         c = SecGetChar(stream, &d->readCount);
         if (c == -1 || !take(c, n)) {
             SecPutBackChar(stream, c, &d->readCount);
@@ -95,6 +105,15 @@ template <bool Unrolled = false, typename Take>
     d->current = c;
     *taken = n;
     return end;
+}
+
+// A run whose window ran dry after `n` of its bytes, fewer than `limit`,
+// on a source that refills, out of line.
+template <bool Unrolled, typename Take>
+[[gnu::noinline]] SecRunEnd SecTakeRefilledRun(SecScanStream *stream, SecScanDirective *d, size_t limit, Take take,
+                                               size_t n, size_t *taken)
+{
+    return SecTakeWindowRun<Unrolled, true>(stream, d, limit, take, n, taken);
 }
 
 // Takes the run that starts with `current`, read already, for as long as

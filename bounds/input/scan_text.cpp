@@ -88,9 +88,9 @@ int SecInputText(SecScanState *state)
     bool any = false;
     bool fits;
     if (conv == 'c') {
-        fits = SecReadAny<SCAN_FIELD_CHARS>(stream, directive, &set, &any);
+        fits = SecReadAny<SCAN_FIELD_CHARS>(stream, directive, nullptr, &any);
     } else if (conv == 's') {
-        fits = SecReadAny<SCAN_FIELD_WORD>(stream, directive, &set, &any);
+        fits = SecReadAny<SCAN_FIELD_WORD>(stream, directive, nullptr, &any);
     } else {
         fits = SecReadAny<SCAN_FIELD_SET>(stream, directive, &set, &any);
     }

@@ -57,7 +57,7 @@ inline bool SecTakeTextDestination(SecScanState *state)
 // suppressed, accepted).  Peeked: the field's first character, in
 // `current`, was only looked at and is still the window's next byte.
 template <int Kind, bool Peeked = false>
-inline bool SecReadBytes(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
+[[gnu::always_inline]] inline bool SecReadBytes(SecScanStream *stream, SecScanDirective *d, const SecBracketSet *set, bool *any)
 {
     const size_t width = d->hasWidth ? static_cast<size_t>(d->width) : SCAN_RUN_UNLIMITED;
     size_t taken = 0;
