@@ -91,14 +91,24 @@ template <bool Unrolled = false, bool Refilling = !Unrolled, typename Take>
         if constexpr (!Refilling) {
             return SecTakeRefilledRun<Unrolled>(stream, d, limit, take, n, taken);
         }
-        c = SecGetChar(stream, &d->readCount);
-        if (c == -1 || !take(c, n)) {
-            SecPutBackChar(stream, c, &d->readCount);
-            end = c == -1 ? SCAN_RUN_END : SCAN_RUN_REJECTED;
-            break;
-        }
-        if (++n == limit) {
-            end = SCAN_RUN_FULL;
+        // Refills, each of which gives a byte; while they leave the window
+        // empty (a C library that hands over one byte at a time), the next
+        // is asked for at once.
+        bool windowHolds = false;
+        do {
+            c = SecGetChar(stream, &d->readCount);
+            if (c == -1 || !take(c, n)) {
+                SecPutBackChar(stream, c, &d->readCount);
+                end = c == -1 ? SCAN_RUN_END : SCAN_RUN_REJECTED;
+                break;
+            }
+            if (++n == limit) {
+                end = SCAN_RUN_FULL;
+                break;
+            }
+            windowHolds = stream->remaining > 0;
+        } while (!windowHolds);
+        if (!windowHolds) {
             break;
         }
     }

@@ -151,30 +151,41 @@ int SecProbeByteOrderMark(SecScanStream *stream)
     return first == EOF ? SecFileEnd(stream) : first;
 }
 
-int SecRefillFile(SecScanStream *stream)
+// The scan's first refill, and the refill after the bytes that a read
+// error cut off: out of line, so that every other refill is short.
+[[gnu::noinline]] int SecRefillFileRarely(SecScanStream *stream)
 {
-    // A source that reported its end reads no more, nor does one whose
-    // bytes before a read error were all taken.
-    if (stream->remaining < 0) {
-        return SecFileEnd(stream);
-    }
+    // A source whose bytes before a read error were all taken reads no
+    // more.
     if (SecWindowBeforeError(stream)) {
         SecFoldTaken(stream);
         return SecFileEnd(stream);
     }
-    const bool first = stream->block == nullptr;
-    SecFoldTaken(stream);
     const int c = SecFileFillWindow(stream);
     if (c == EOF) {
         return SecFileEnd(stream);
     }
-    if (first && (stream->kind & SCAN_KIND_STDIN) == 0) {
+    if ((stream->kind & SCAN_KIND_STDIN) == 0) {
         stream->kind |= SCAN_BLOCK_LOADED;
         if (c == static_cast<unsigned char>(kByteOrderMark[0])) {
             return SecProbeByteOrderMark(stream);
         }
     }
     return c;
+}
+
+int SecRefillFile(SecScanStream *stream)
+{
+    // A source that reported its end reads no more.
+    if (stream->remaining < 0) {
+        return SecFileEnd(stream);
+    }
+    if (__builtin_expect(stream->block == nullptr || SecWindowBeforeError(stream), 0)) {
+        return SecRefillFileRarely(stream);
+    }
+    SecFoldTaken(stream);
+    const int c = SecFileFillWindow(stream);
+    return c == EOF ? SecFileEnd(stream) : c;
 }
 
 } // namespace
