@@ -81,13 +81,11 @@ int SecNextFileByte(SecScanStream *stream)
     return SecFileFillWindow(stream);
 }
 
-// Gives the window's unconsumed bytes back to the file.  One that the C
-// library takes no more back: the file is moved there instead.
-void SecReturnWindow(SecScanStream *stream)
+// Gives back with ungetc the unconsumed bytes of a window of library
+// data.  One that the C library takes no more back: the file is moved
+// there instead.
+void SecUngetWindow(SecScanStream *stream)
 {
-    if (SecFileReturnWindow(stream) || stream->remaining <= 0) {
-        return;
-    }
     int unread = stream->remaining;
     while (unread > 0 && ungetc(static_cast<unsigned char>(stream->cursor[unread - 1]), stream->file) != EOF) {
         --unread;
@@ -97,6 +95,15 @@ void SecReturnWindow(SecScanStream *stream)
         if (at != -1) {
             (void)fseek(stream->file, at - unread, SEEK_SET);
         }
+    }
+}
+
+// Gives the window's unconsumed bytes back to the file: in place when the
+// window lies in the C library's buffer.
+inline void SecReturnWindow(SecScanStream *stream)
+{
+    if (!SecFileReturnWindow(stream) && stream->remaining > 0) {
+        SecUngetWindow(stream);
     }
 }
 
@@ -110,8 +117,9 @@ void SecReturnWindow(SecScanStream *stream)
 //    position;
 //  - bytes that a read error cut off: they become the window, and the
 //    source ends after them.
-// Returns the scan's first byte, read again.
-int SecProbeByteOrderMark(SecScanStream *stream)
+// Returns the scan's first byte, read again.  Out of line: it is seldom
+// taken, and the first refill then needs no frame.
+[[gnu::noinline]] int SecProbeByteOrderMark(SecScanStream *stream)
 {
     const int takenBefore = stream->taken;
     int matched = 1;
