@@ -377,7 +377,8 @@ KX_PUBLIC void SecClearDestBuf(const char *input, const char *format, va_list ar
  * Threads: the file is locked (flockfile) from the first read to the end of
  * the call, as fscanf locks it, so a scan sees no read or move of the same
  * file by another thread in between, and scans of one file by several
- * threads each take whole fields. */
+ * threads each take whole fields.  On glibc no lock is taken while the
+ * process has a single thread, as glibc's own fscanf takes none. */
 KX_PUBLIC int fscanf_s(FILE *stream, const char *format, ...);
 
 /* fscanf_s with the arguments in a list (`args` is copied, not consumed).

@@ -195,9 +195,10 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
     SecScanDirective *directive = &state.directive;
     // A string source has no file to lock or give back.
     const bool readsFile = !__builtin_expect(stream->kind == SCAN_KIND_STRING, 1) && SecReadsFile(stream);
-    if (readsFile && !SecAcquireFile(stream)) {
+    bool locked = false;
+    if (readsFile && !SecAcquireFile(stream, &locked)) {
         // A wide-oriented file: its bytes belong to the wide reader.
-        SecReleaseFile(stream);
+        SecReleaseFile(stream, locked);
         return SCAN_INPUT_END;
     }
     // The completed count when white space in the format met the end of
@@ -275,7 +276,7 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
         state.assigned = 0;
     }
     if (readsFile) {
-        SecReleaseFile(stream);
+        SecReleaseFile(stream, locked);
     }
     if (completedAtSpaceEnd >= 0) {
         state.completed = completedAtSpaceEnd;

@@ -44,6 +44,10 @@ int SecFileFillWindow(SecScanStream *stream);
 // library data, whose unconsumed bytes the caller gives back with ungetc.
 bool SecFileReturnWindow(SecScanStream *stream);
 
+// Locks `file` for a scan, unless no other thread can reach it; returns
+// whether it did, so that the scan's end unlocks it just as well.
+bool SecFileLock(FILE *file);
+
 // Gives `file` byte orientation unless it has one; returns whether it is
 // byte-oriented.
 bool SecFileTakesBytes(FILE *file);

@@ -8,6 +8,7 @@
 #if KX_LIBC_GLIBC
 
 #include <stdint.h>
+#include <sys/single_threaded.h>
 #include <wchar.h>
 
 #include "scan_file_access.h"
@@ -58,6 +59,18 @@ bool SecFileReturnWindow(SecScanStream *stream)
         return false;
     }
     stream->file->_IO_read_ptr = stream->cursor;
+    return true;
+}
+
+bool SecFileLock(FILE *file)
+{
+    // While the process has a single thread, no other one can reach the
+    // file, and glibc's own stdio then takes no lock either: the lock's two
+    // atomic steps were a sixth of a short line's scan.
+    if (__libc_single_threaded) {
+        return false;
+    }
+    flockfile(file);
     return true;
 }
 

@@ -20,6 +20,12 @@ bool SecFileReturnWindow(SecScanStream *)
     return false;
 }
 
+bool SecFileLock(FILE *file)
+{
+    flockfile(file);
+    return true;
+}
+
 bool SecFileTakesBytes(FILE *file)
 {
     return fwide(file, -1) < 0;

@@ -13,10 +13,11 @@
 // (ftell and fseek) instead.
 //
 // One scan of a line that ends inside the file makes these calls:
-//  - glibc: flockfile; fwide only while the file has no orientation yet;
-//    getc_unlocked only when the buffer is empty (glibc then reads the
-//    file); funlockfile.  Every byte is read in place, and the read
-//    pointer is written once, at release.
+//  - glibc: flockfile, once the process has a second thread (glibc's own
+//    stdio locks no sooner); fwide only while the file has no orientation
+//    yet; getc_unlocked only when the buffer is empty (glibc then reads the
+//    file); funlockfile where it locked.  Every byte is read in place, and
+//    the read pointer is written once, at release.
 //  - the device's C library (API level 34): flockfile; fwide;
 //    getc_unlocked, a function there, per character; ungetc for the one
 //    character read past what was consumed, which steps its read pointer
@@ -214,16 +215,16 @@ int SecRefill(SecScanStream *stream)
     return -1;
 }
 
-bool SecAcquireFile(SecScanStream *stream)
+bool SecAcquireFile(SecScanStream *stream, bool *locked)
 {
-    flockfile(stream->file);
+    *locked = SecFileLock(stream->file);
 #if defined(KX_THREAD_CHECKER)
     __tsan_acquire(stream->file);
 #endif
     return SecFileTakesBytes(stream->file);
 }
 
-void SecReleaseFile(SecScanStream *stream)
+void SecReleaseFile(SecScanStream *stream, bool locked)
 {
     if (stream->block != nullptr && stream->remaining >= 0) {
         SecFoldTaken(stream);
@@ -234,5 +235,7 @@ void SecReleaseFile(SecScanStream *stream)
 #if defined(KX_THREAD_CHECKER)
     __tsan_release(stream->file);
 #endif
-    funlockfile(stream->file);
+    if (locked) {
+        funlockfile(stream->file);
+    }
 }

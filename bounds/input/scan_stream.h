@@ -95,14 +95,15 @@ inline bool SecReadsFile(const SecScanStream *stream)
     return (stream->kind & (SCAN_KIND_FILE | SCAN_KIND_STDIN)) != 0 && stream->file != nullptr;
 }
 
-// The first step of every scan of a file: locks it and gives it byte
-// orientation, as the C library's byte input functions do.  Returns false,
-// the file locked and untouched, when the file is wide-oriented: its bytes
-// are the wide reader's, and the scan reads none.
-bool SecAcquireFile(SecScanStream *stream);
+// The first step of every scan of a file: locks it (*locked tells whether
+// it had to: on glibc, not while the process has a single thread) and
+// gives it byte orientation, as the C library's byte input functions do.
+// Returns false, the file untouched, when the file is wide-oriented: its
+// bytes are the wide reader's, and the scan reads none.
+bool SecAcquireFile(SecScanStream *stream, bool *locked);
 
 // The last step of every scan of a file: it is given back what the window
-// holds and the scan did not consume, and its lock is given up.
-void SecReleaseFile(SecScanStream *stream);
+// holds and the scan did not consume, and its lock, if taken, is given up.
+void SecReleaseFile(SecScanStream *stream, bool locked);
 
 #endif
