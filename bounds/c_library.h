@@ -2,10 +2,9 @@
 // once, here.
 //
 // KX_LIBC_GLIBC is 1 on glibc, whose FILE the scan stream reads in place.
-// Everywhere
-// else, and on glibc too when the build defines KX_PORTABLE_LIBC, it is 0:
-// the library then uses only standard calls, the paths that the device's C
-// library compiles, so that a host build runs them as well.
+// Everywhere else, and on glibc too when the build defines KX_PORTABLE_LIBC,
+// it is 0: the library then uses only standard calls, the paths that the
+// device's C library compiles, so that a host build runs them as well.
 #ifndef KX_C_LIBRARY_H
 #define KX_C_LIBRARY_H
 

@@ -20,10 +20,10 @@ target_compile_options(kx_library_flags INTERFACE
   -g)
 target_link_libraries(kx_library_flags INTERFACE kx_warnings)
 
-# The device's C library has no FILE fields to read and no short double
-# formatter; KX_PORTABLE_LIBC builds those paths (standard calls only) on
-# glibc too, so that what the device compiles is also built and tested
-# here.  bounds/c_library.h makes the choice from it.
+# The device's C library has no FILE fields to read; KX_PORTABLE_LIBC
+# builds the scan stream's standard-call path on glibc too, so that what the
+# device compiles is also built and tested here.  bounds/c_library.h makes
+# the choice from it.
 option(KX_PORTABLE_LIBC "Use the C library's standard calls only, as on the device, also on glibc" OFF)
 if(KX_PORTABLE_LIBC)
   target_compile_definitions(kx_library_flags INTERFACE KX_PORTABLE_LIBC=1)
