@@ -1,10 +1,12 @@
 // All that the scan stream knows of a C library's FILE, behind a refill.
-// Each C library has its own file: scan_file_glibc.cpp, and
-// scan_file_portable.cpp, which uses only standard calls and is the one
-// that the device compiles; c_library.h chooses.
+// Each C library has its own file: scan_file_glibc.h, and
+// scan_file_portable.h, which uses only standard calls and is the one that
+// the device compiles; c_library.h chooses, once, here.  Their functions
+// are in line, so that a refill is one call.
 #ifndef KX_SCAN_FILE_ACCESS_H
 #define KX_SCAN_FILE_ACCESS_H
 
+#include "c_library.h"
 #include "scan_stream.h"
 
 // Every byte value at its own index: a byte that the C library handed over
@@ -34,22 +36,27 @@ inline int SecOneByteWindow(SecScanStream *stream, int c)
     return c;
 }
 
-// Hands back what the window consumed, then makes the file's next bytes
-// the window and takes the first.  Returns it, or EOF (end of file or a
-// read error) with the window unchanged.  The file is locked.
-int SecFileFillWindow(SecScanStream *stream);
-
-// Hands back a window that lies in the C library's own buffer: the file
-// then stands just after what was consumed.  Returns false for a window of
-// library data, whose unconsumed bytes the caller gives back with ungetc.
-bool SecFileReturnWindow(SecScanStream *stream);
-
-// Locks `file` for a scan, unless no other thread can reach it; returns
-// whether it did, so that the scan's end unlocks it just as well.
-bool SecFileLock(FILE *file);
-
-// Gives `file` byte orientation unless it has one; returns whether it is
-// byte-oriented.
-bool SecFileTakesBytes(FILE *file);
+// Each C library's file defines, in line:
+//
+// int SecFileFillWindow(SecScanStream *stream);
+//   Hands back what the window consumed, then makes the file's next bytes
+//   the window and takes the first.  Returns it, or EOF (end of file or a
+//   read error) with the window unchanged.  The file is locked.
+// bool SecFileReturnWindow(SecScanStream *stream);
+//   Hands back a window that lies in the C library's own buffer: the file
+//   then stands just after what was consumed.  Returns false for a window
+//   of library data, whose unconsumed bytes the caller gives back with
+//   ungetc.
+// bool SecFileLock(FILE *file);
+//   Locks `file` for a scan, unless no other thread can reach it; returns
+//   whether it did, so that the scan's end unlocks it just as well.
+// bool SecFileTakesBytes(FILE *file);
+//   Gives `file` byte orientation unless it has one; returns whether it is
+//   byte-oriented.
+#if KX_LIBC_GLIBC
+#include "scan_file_glibc.h"
+#else
+#include "scan_file_portable.h"
+#endif
 
 #endif

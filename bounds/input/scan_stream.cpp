@@ -4,7 +4,7 @@
 // be read, such as a pipe: all read the same way) is read through the C
 // library's own buffer.  On glibc the window is the unread part of that
 // buffer, read in place; on other C libraries each refill takes one byte
-// with getc_unlocked (scan_file_*.cpp).  Whatever the window holds and the
+// with getc_unlocked (scan_file_*.h).  Whatever the window holds and the
 // scan did not consume goes back at release: in place by the read pointer,
 // or with ungetc.  The file thus stands just after what was consumed, the
 // end-of-file flag is set only when the scan itself read the end, and a
@@ -48,6 +48,15 @@ void SecFoldTaken(SecScanStream *stream)
     }
 }
 
+// The end of a file source: the read that gave it is the last one, and
+// every refill after it is a rare one.
+int SecFileEnd(SecScanStream *stream)
+{
+    SecTakeEnd(stream);
+    stream->kind |= SCAN_FILE_RARE;
+    return -1;
+}
+
 // Whether the window holds the bytes that a read error cut off.
 bool SecWindowBeforeError(const SecScanStream *stream)
 {
@@ -62,13 +71,6 @@ void SecEmptyWindow(SecScanStream *stream)
     stream->block = const_cast<char *>(kScanByteValues.at);
     stream->cursor = stream->block;
     stream->remaining = 0;
-}
-
-// The end of a file source: the read that gave it is the last one.
-int SecFileEnd(SecScanStream *stream)
-{
-    SecTakeEnd(stream);
-    return -1;
 }
 
 // The next byte of the file: the window's, or a refill's.
@@ -146,6 +148,7 @@ inline void SecReturnWindow(SecScanStream *stream)
         stream->block = const_cast<char *>(kByteOrderMark);
         stream->cursor = stream->block + 1;
         stream->remaining = matched - 1;
+        stream->kind |= SCAN_FILE_RARE;
         return static_cast<unsigned char>(kByteOrderMark[0]);
     }
     if (!broken && ftell(file) == SCAN_BOM_SIZE) {
@@ -160,20 +163,26 @@ inline void SecReturnWindow(SecScanStream *stream)
     return first == EOF ? SecFileEnd(stream) : first;
 }
 
-// The scan's first refill, and the refill after the bytes that a read
-// error cut off: out of line, so that every other refill is short.
-[[gnu::noinline]] int SecRefillFileRarely(SecScanStream *stream)
+// Every refill of a file but the steady one: the scan's first, which
+// drops a byte-order mark; the one after the bytes that a read error cut
+// off; one after the end.
+inline int SecRefillFileRarely(SecScanStream *stream)
 {
-    // A source whose bytes before a read error were all taken reads no
-    // more.
+    // A source that reported its end reads no more.
+    if (stream->remaining < 0) {
+        return SecFileEnd(stream);
+    }
+    // Nor does one whose bytes before a read error were all taken.
     if (SecWindowBeforeError(stream)) {
         SecFoldTaken(stream);
         return SecFileEnd(stream);
     }
+    SecFoldTaken(stream);
     const int c = SecFileFillWindow(stream);
     if (c == EOF) {
         return SecFileEnd(stream);
     }
+    stream->kind &= ~SCAN_FILE_RARE;
     if ((stream->kind & SCAN_KIND_STDIN) == 0) {
         stream->kind |= SCAN_BLOCK_LOADED;
         if (c == static_cast<unsigned char>(kByteOrderMark[0])) {
@@ -183,26 +192,13 @@ inline void SecReturnWindow(SecScanStream *stream)
     return c;
 }
 
-int SecRefillFile(SecScanStream *stream)
+// Every refill but the steady one of an open file: the rare ones of a
+// file, and those of the sources that are not files.  Out of line, so that
+// SecRefill needs no frame.
+[[gnu::noinline]] int SecRefillRarely(SecScanStream *stream)
 {
-    // A source that reported its end reads no more.
-    if (stream->remaining < 0) {
-        return SecFileEnd(stream);
-    }
-    if (__builtin_expect(stream->block == nullptr || SecWindowBeforeError(stream), 0)) {
+    if (stream->kind & SCAN_FILE_OPEN) {
         return SecRefillFileRarely(stream);
-    }
-    SecFoldTaken(stream);
-    const int c = SecFileFillWindow(stream);
-    return c == EOF ? SecFileEnd(stream) : c;
-}
-
-} // namespace
-
-int SecRefill(SecScanStream *stream)
-{
-    if (SecReadsFile(stream)) {
-        return SecRefillFile(stream);
     }
     if (stream->kind & SCAN_KIND_STRING) {
         SecTakeEnd(stream);
@@ -215,16 +211,38 @@ int SecRefill(SecScanStream *stream)
     return -1;
 }
 
-bool SecAcquireFile(SecScanStream *stream, bool *locked)
+} // namespace
+
+int SecRefill(SecScanStream *stream)
 {
-    *locked = SecFileLock(stream->file);
+    if (__builtin_expect((stream->kind & SCAN_CALL_BITS) == SCAN_FILE_OPEN, 1)) {
+        SecFoldTaken(stream);
+        const int c = SecFileFillWindow(stream);
+        return c == EOF ? SecFileEnd(stream) : c;
+    }
+    return SecRefillRarely(stream);
+}
+
+namespace {
+
+// The bit of a hold that tells that the scan locked the file; the hold's
+// other bits are the caller's, where the call keeps its own.
+constexpr int SCAN_HOLD_LOCKED = 1;
+static_assert((SCAN_CALL_BITS & SCAN_HOLD_LOCKED) == 0, "the hold keeps both");
+
+} // namespace
+
+bool SecAcquireFile(SecScanStream *stream, int *hold)
+{
+    *hold = (stream->kind & SCAN_CALL_BITS) | (SecFileLock(stream->file) ? SCAN_HOLD_LOCKED : 0);
+    stream->kind |= SCAN_CALL_BITS;
 #if defined(KX_THREAD_CHECKER)
     __tsan_acquire(stream->file);
 #endif
     return SecFileTakesBytes(stream->file);
 }
 
-void SecReleaseFile(SecScanStream *stream, bool locked)
+void SecReleaseFile(SecScanStream *stream, int hold)
 {
     if (stream->block != nullptr && stream->remaining >= 0) {
         SecFoldTaken(stream);
@@ -232,10 +250,11 @@ void SecReleaseFile(SecScanStream *stream, bool locked)
         stream->remaining = 0;
     }
     stream->block = nullptr;
+    stream->kind = (stream->kind & ~SCAN_CALL_BITS) | (hold & SCAN_CALL_BITS);
 #if defined(KX_THREAD_CHECKER)
     __tsan_release(stream->file);
 #endif
-    if (locked) {
+    if (hold & SCAN_HOLD_LOCKED) {
         funlockfile(stream->file);
     }
 }

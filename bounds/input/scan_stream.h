@@ -60,6 +60,19 @@ inline void SecTakeEnd(SecScanStream *stream)
     }
 }
 
+// Bits of `kind` that a scan of a file keeps for itself during the call:
+// the record reads back without them, and whatever a caller had left there
+// is set aside for the call and given back after it.
+//  - SCAN_FILE_OPEN: the scan reads a file, locked and given byte
+//    orientation;
+//  - SCAN_FILE_RARE: its next refill is not a plain one: the scan's first,
+//    the one after the bytes that a read error cut off, or one after the
+//    end.
+// A refill with OPEN alone set is the steady case, told by one test.
+constexpr int SCAN_FILE_OPEN = 0x100;
+constexpr int SCAN_FILE_RARE = 0x200;
+constexpr int SCAN_CALL_BITS = SCAN_FILE_OPEN | SCAN_FILE_RARE;
+
 // The window ran dry (remaining 0 or less): refills it and takes its first
 // byte, or reports the end.
 int SecRefill(SecScanStream *stream);
@@ -95,15 +108,18 @@ inline bool SecReadsFile(const SecScanStream *stream)
     return (stream->kind & (SCAN_KIND_FILE | SCAN_KIND_STDIN)) != 0 && stream->file != nullptr;
 }
 
-// The first step of every scan of a file: locks it (*locked tells whether
-// it had to: on glibc, not while the process has a single thread) and
-// gives it byte orientation, as the C library's byte input functions do.
-// Returns false, the file untouched, when the file is wide-oriented: its
-// bytes are the wide reader's, and the scan reads none.
-bool SecAcquireFile(SecScanStream *stream, bool *locked);
+// The first step of every scan of a file: locks it (on glibc, not while
+// the process has a single thread) and gives it byte orientation, as the C
+// library's byte input functions do; the record's kind gains the bits of
+// the call.  *hold keeps what SecReleaseFile undoes: whether the file was
+// locked, and the caller's own bits where the call keeps its.  Returns
+// false, the file untouched, when the file is wide-oriented: its bytes are
+// the wide reader's, and the scan reads none.
+bool SecAcquireFile(SecScanStream *stream, int *hold);
 
 // The last step of every scan of a file: it is given back what the window
-// holds and the scan did not consume, and its lock, if taken, is given up.
-void SecReleaseFile(SecScanStream *stream, bool locked);
+// holds and the scan did not consume, its lock, if taken, is given up, and
+// the record's kind is as the caller left it.
+void SecReleaseFile(SecScanStream *stream, int hold);
 
 #endif

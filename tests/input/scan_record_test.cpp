@@ -129,3 +129,39 @@ TEST_P(RecordAfterScan, FileTakenAndPositionAgree)
 INSTANTIATE_TEST_SUITE_P(Rows, RecordAfterScan, ::testing::ValuesIn(kRecordCases));
 
 } // namespace
+
+// Bits of `kind` that no SCAN_ value names are the caller's: a scan reads
+// the record as it reads one without them, and leaves them as they were.
+TEST(RecordKindBits, ForeignBitsChangeNothingAndStay)
+{
+    const int foreign = 0x7FFFFF00;
+    for (const int kind : {SCAN_KIND_FILE, 0, SCAN_KIND_STRING}) {
+        std::FILE *file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        std::fputs("12 34 rest", file);
+        std::rewind(file);
+        const char text[] = "12 34 rest";
+        SecScanStream stream = {};
+        stream.kind = kind | foreign;
+        if (kind == SCAN_KIND_STRING) {
+            stream = StringSource(text, sizeof text - 1);
+            stream.kind |= foreign;
+        } else {
+            stream.file = kind == SCAN_KIND_FILE ? file : nullptr;
+        }
+        const int expected = kind == 0 ? SCAN_INPUT_END : 2;
+        int first = 0;
+        int second = 0;
+        EXPECT_EQ(ScanRecord(&stream, "%d %d", &first, &second), expected) << kind;
+        EXPECT_EQ(stream.kind & foreign, foreign) << kind;
+        if (expected == 2) {
+            EXPECT_EQ(first, 12);
+            EXPECT_EQ(second, 34);
+        }
+        if (kind == SCAN_KIND_FILE) {
+            EXPECT_EQ(stream.kind & ~foreign, SCAN_KIND_FILE | SCAN_BLOCK_LOADED);
+            EXPECT_EQ(std::ftell(file), 5);
+        }
+        std::fclose(file);
+    }
+}

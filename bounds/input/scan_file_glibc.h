@@ -4,30 +4,25 @@
 // in place.  Only the read pointer is ever written, to hand back what the
 // window consumed; a refill of the buffer, and anything that must also
 // clear the end-of-file flag, goes through the C library's calls.
-#include "c_library.h"
-#if KX_LIBC_GLIBC
+// Included by scan_file_access.h alone, which chooses it.
+#ifndef KX_SCAN_FILE_GLIBC_H
+#define KX_SCAN_FILE_GLIBC_H
 
 #include <stdint.h>
 #include <sys/single_threaded.h>
 #include <wchar.h>
 
-#include "scan_file_access.h"
-
-namespace {
-
 // Whether the window lies in the file's buffer.  The file is locked and the
 // library makes no call on it while a window is open, so the buffer in use
 // is still the one that the window was taken from.
-bool SecWindowInBuffer(const SecScanStream *stream)
+inline bool SecWindowInBuffer(const SecScanStream *stream)
 {
     const uintptr_t block = reinterpret_cast<uintptr_t>(stream->block);
     return stream->block != nullptr && block >= reinterpret_cast<uintptr_t>(stream->file->_IO_read_base) &&
            block <= reinterpret_cast<uintptr_t>(stream->file->_IO_read_end);
 }
 
-} // namespace
-
-int SecFileFillWindow(SecScanStream *stream)
+inline int SecFileFillWindow(SecScanStream *stream)
 {
     FILE *const file = stream->file;
     if (SecWindowInBuffer(stream)) {
@@ -53,7 +48,7 @@ int SecFileFillWindow(SecScanStream *stream)
     return static_cast<unsigned char>(*start);
 }
 
-bool SecFileReturnWindow(SecScanStream *stream)
+inline bool SecFileReturnWindow(SecScanStream *stream)
 {
     if (!SecWindowInBuffer(stream)) {
         return false;
@@ -62,7 +57,7 @@ bool SecFileReturnWindow(SecScanStream *stream)
     return true;
 }
 
-bool SecFileLock(FILE *file)
+inline bool SecFileLock(FILE *file)
 {
     // While the process has a single thread, no other one can reach the
     // file, and glibc's own stdio then takes no lock either: the lock's two
@@ -74,7 +69,7 @@ bool SecFileLock(FILE *file)
     return true;
 }
 
-bool SecFileTakesBytes(FILE *file)
+inline bool SecFileTakesBytes(FILE *file)
 {
     // Once oriented, a file keeps its orientation: only a new one is asked.
     if (file->_mode == 0) {

@@ -2,31 +2,30 @@
 // that the device's C library compiles (its FILE is opaque, getc_unlocked a
 // function), and that a portable build runs on the host.  Each refill takes
 // one byte with getc_unlocked and makes it a window of one byte.
-#include "c_library.h"
-#if !KX_LIBC_GLIBC
+// Included by scan_file_access.h alone, which chooses it.
+#ifndef KX_SCAN_FILE_PORTABLE_H
+#define KX_SCAN_FILE_PORTABLE_H
 
 #include <wchar.h>
 
-#include "scan_file_access.h"
-
-int SecFileFillWindow(SecScanStream *stream)
+inline int SecFileFillWindow(SecScanStream *stream)
 {
     const int c = getc_unlocked(stream->file);
     return c == EOF ? EOF : SecOneByteWindow(stream, c);
 }
 
-bool SecFileReturnWindow(SecScanStream *)
+inline bool SecFileReturnWindow(SecScanStream *)
 {
     return false;
 }
 
-bool SecFileLock(FILE *file)
+inline bool SecFileLock(FILE *file)
 {
     flockfile(file);
     return true;
 }
 
-bool SecFileTakesBytes(FILE *file)
+inline bool SecFileTakesBytes(FILE *file)
 {
     return fwide(file, -1) < 0;
 }
