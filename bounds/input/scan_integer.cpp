@@ -122,6 +122,37 @@ constexpr unsigned SecBaseOf(int conv)
     return conv == 'x' || conv == 'p' ? 16u : conv == 'o' ? 8u : 10u;
 }
 
+// What a run of digits left: the value, and the digits taken.
+struct SecDigitRun {
+    uint64_t value;
+    size_t digits;
+};
+
+// The digits of a run past those that cannot overflow, at most `limit`,
+// folded into `a` with the overflow test.  Out of line: only a field of
+// more digits than the type can hold comes here.
+template <unsigned Base>
+[[gnu::noinline]] SecDigitRun SecTakeCheckedDigits(SecScanStream *stream, SecScanDirective *d, size_t limit,
+                                                   uint64_t a)
+{
+    int overflow = d->overflow;
+    d->current = SecGetChar(stream, &d->readCount);
+    size_t more;
+    (void)SecTakeRun(
+        stream, d, limit,
+        [&a, &overflow](int c, size_t) {
+            const unsigned digit = DigitOf(c);
+            if (digit >= Base) {
+                return false;
+            }
+            a = SecAddDigit<Base>(a, digit, &overflow);
+            return true;
+        },
+        &more);
+    d->overflow = overflow;
+    return {a, more};
+}
+
 // Takes the digits of `Base` that start with `current` as one run, folded
 // into `accumulator`; the first ones without the overflow test that they
 // cannot fail.  Returns how many were taken.
@@ -130,7 +161,6 @@ size_t SecTakeDigits(SecScanStream *stream, SecScanDirective *d, uint64_t *accum
 {
     const size_t limit = d->hasWidth ? static_cast<size_t>(d->width) : SCAN_RUN_UNLIMITED;
     uint64_t a = *accumulator;
-    int overflow = d->overflow;
     // As many digits as cannot overflow first, with the plain step; the
     // rest, if the run goes on, with the overflow test.
     const size_t unchecked = limit < SCAN_DIGITS_UNCHECKED<Base> ? limit : SCAN_DIGITS_UNCHECKED<Base>;
@@ -147,23 +177,11 @@ size_t SecTakeDigits(SecScanStream *stream, SecScanDirective *d, uint64_t *accum
         },
         &taken);
     if (__builtin_expect(end == SCAN_RUN_FULL && taken < limit, 0)) {
-        d->current = SecGetChar(stream, &d->readCount);
-        size_t more;
-        (void)SecTakeRun(
-            stream, d, limit - taken,
-            [&a, &overflow](int c, size_t) {
-                const unsigned digit = DigitOf(c);
-                if (digit >= Base) {
-                    return false;
-                }
-                a = SecAddDigit<Base>(a, digit, &overflow);
-                return true;
-            },
-            &more);
-        taken += more;
+        const SecDigitRun rest = SecTakeCheckedDigits<Base>(stream, d, limit - taken, a);
+        a = rest.value;
+        taken += rest.digits;
     }
     *accumulator = a;
-    d->overflow = overflow;
     if (d->hasWidth) {
         d->width -= static_cast<int>(taken);
     }

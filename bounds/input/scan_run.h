@@ -17,6 +17,36 @@ enum SecRunEnd { SCAN_RUN_REJECTED, SCAN_RUN_FULL, SCAN_RUN_END };
 
 constexpr size_t SCAN_RUN_UNLIMITED = ~static_cast<size_t>(0);
 
+// A read where the window is dry, as SecGetChar reads.  Where each refill
+// of a file gives a window of one byte, a run reads on through the refills
+// alone, straight away; where a file's window is the C library's buffer,
+// this is seldom reached, and the plain read keeps the code of the runs
+// around it as small as it is.
+inline int SecReadDry(SecScanStream *stream, int *readCount)
+{
+    if constexpr (kScanFileWindowsOfOneByte) {
+        *readCount = SecWrapIncrement(*readCount);
+        return SecRefill(stream);
+    } else {
+        return SecGetChar(stream, readCount);
+    }
+}
+
+// Gives back what SecReadDry read: a refill's byte lies just behind the
+// cursor.
+inline void SecGiveBackDry(SecScanStream *stream, int c, int *readCount)
+{
+    if constexpr (kScanFileWindowsOfOneByte) {
+        *readCount = SecWrapDecrement(*readCount);
+        if (c != -1) {
+            --stream->cursor;
+            ++stream->remaining;
+        }
+    } else {
+        SecPutBackChar(stream, c, readCount);
+    }
+}
+
 template <bool Unrolled, typename Take>
 SecRunEnd SecTakeRefilledRun(SecScanStream *stream, SecScanDirective *d, size_t limit, Take take, size_t n,
                              size_t *taken);
@@ -93,12 +123,13 @@ template <bool Unrolled = false, bool Refilling = !Unrolled, typename Take>
         }
         // Refills, each of which gives a byte; while they leave the window
         // empty (a C library that hands over one byte at a time), the next
-        // is asked for at once.
+        // is asked for at once.  The reads are counted once, after the loop.
         bool windowHolds = false;
+        int reads = 0;
         do {
-            c = SecGetChar(stream, &d->readCount);
+            c = SecReadDry(stream, &reads);
             if (c == -1 || !take(c, n)) {
-                SecPutBackChar(stream, c, &d->readCount);
+                SecGiveBackDry(stream, c, &reads);
                 end = c == -1 ? SCAN_RUN_END : SCAN_RUN_REJECTED;
                 break;
             }
@@ -108,6 +139,7 @@ template <bool Unrolled = false, bool Refilling = !Unrolled, typename Take>
             }
             windowHolds = stream->remaining > 0;
         } while (!windowHolds);
+        d->readCount = SecWrapAdd(d->readCount, reads);
         if (!windowHolds) {
             break;
         }

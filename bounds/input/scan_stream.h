@@ -31,6 +31,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "c_library.h"
 #include "kxbounds.h"
 
 // The thread checker does not see the C library's file lock: the lock is
@@ -76,6 +77,11 @@ constexpr int SCAN_CALL_BITS = SCAN_FILE_OPEN | SCAN_FILE_RARE;
 // The window ran dry (remaining 0 or less): refills it and takes its first
 // byte, or reports the end.
 int SecRefill(SecScanStream *stream);
+
+// Whether each refill of a file gives a window of one byte: where the
+// library cannot read the C library's FILE buffer in place, and so takes
+// one byte a refill (scan_file_portable.h).
+inline constexpr bool kScanFileWindowsOfOneByte = !KX_LIBC_GLIBC;
 
 inline int SecGetChar(SecScanStream *stream, int *readCount)
 {
