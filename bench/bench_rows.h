@@ -15,7 +15,14 @@ constexpr double kSmallBlockGoal = 0.75;    // size-specialised call over the C 
 constexpr double kConcatGoal = 0.80;
 constexpr double kTokeniserGoal = 0.40;
 constexpr double kPeerGoal = 1.00;          // ours strictly faster than the peer's
-constexpr double kFileScanGoal = 1.00;      // fscanf_s over fscanf, per line of a whole file
+// fscanf_s over fscanf, per line of a whole file: on glibc the file is read
+// in place from its buffer; a portable build (or another C library) takes a
+// byte a refill through getc_unlocked.
+#if defined(__GLIBC__) && !defined(KX_PORTABLE_LIBC)
+constexpr double kFileScanGoal = 0.50;
+#else
+constexpr double kFileScanGoal = 1.00;
+#endif
 
 void addMemoryRows(BenchPlan &plan, const PeerLibrary &peer);
 void addStringRows(BenchPlan &plan, const PeerLibrary &peer);
