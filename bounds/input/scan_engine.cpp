@@ -195,20 +195,10 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
     SecScanDirective *directive = &state.directive;
     // A string source has no file to lock or give back.
     const bool plainString = __builtin_expect(stream->kind == SCAN_KIND_STRING, 1);
-    const bool readsFile = !plainString && SecReadsFile(stream);
-    // What the scan's end undoes (see SecAcquireFile); for a record that
-    // reads no file, only the bits of `kind` that a scan of a file keeps
-    // for itself, which must not make its refills take it for one.
     int hold = 0;
-    if (readsFile) {
-        if (!SecAcquireFile(stream, &hold)) {
-            // A wide-oriented file: its bytes belong to the wide reader.
-            SecReleaseFile(stream, hold);
-            return SCAN_INPUT_END;
-        }
-    } else if (!plainString) {
-        hold = stream->kind & SCAN_CALL_BITS;
-        stream->kind &= ~SCAN_CALL_BITS;
+    if (!plainString && !SecOpenSource(stream, &hold)) {
+        // A wide-oriented file: its bytes belong to the wide reader.
+        return SCAN_INPUT_END;
     }
     // The completed count when white space in the format met the end of
     // input: the walk then goes on only to store the %n that follow, which
@@ -284,10 +274,8 @@ extern "C" int SecInputS(SecScanStream *stream, const char *format, va_list args
     if (state.floatTextUsed && !SecWipeFloatText(&state.floatText)) {
         state.assigned = 0;
     }
-    if (readsFile) {
-        SecReleaseFile(stream, hold);
-    } else if (!plainString) {
-        stream->kind |= hold;
+    if (!plainString) {
+        SecCloseSource(stream, hold);
     }
     if (completedAtSpaceEnd >= 0) {
         state.completed = completedAtSpaceEnd;

@@ -225,25 +225,48 @@ int SecRefill(SecScanStream *stream)
 
 namespace {
 
-// The bit of a hold that tells that the scan locked the file; the hold's
-// other bits are the caller's, where the call keeps its own.
-constexpr int SCAN_HOLD_LOCKED = 1;
-static_assert((SCAN_CALL_BITS & SCAN_HOLD_LOCKED) == 0, "the hold keeps both");
+// What SecCloseSource undoes, beside the caller's bits of the call (which
+// the hold keeps in their places): whether the record reads a file, and
+// whether the scan locked it.
+constexpr int SCAN_HOLD_FILE = 1;
+constexpr int SCAN_HOLD_LOCKED = 2;
+static_assert(((SCAN_HOLD_FILE | SCAN_HOLD_LOCKED) & SCAN_CALL_BITS) == 0, "the hold keeps all three");
+
+// Whether the record reads a file (or standard input), which is locked and
+// given back what it did not consume.
+bool SecReadsFile(const SecScanStream *stream)
+{
+    return (stream->kind & (SCAN_KIND_FILE | SCAN_KIND_STDIN)) != 0 && stream->file != nullptr;
+}
 
 } // namespace
 
-bool SecAcquireFile(SecScanStream *stream, int *hold)
+bool SecOpenSource(SecScanStream *stream, int *hold)
 {
-    *hold = (stream->kind & SCAN_CALL_BITS) | (SecFileLock(stream->file) ? SCAN_HOLD_LOCKED : 0);
+    const int callerBits = stream->kind & SCAN_CALL_BITS;
+    if (!SecReadsFile(stream)) {
+        *hold = callerBits;
+        stream->kind &= ~SCAN_CALL_BITS;
+        return true;
+    }
+    *hold = callerBits | SCAN_HOLD_FILE | (SecFileLock(stream->file) ? SCAN_HOLD_LOCKED : 0);
     stream->kind |= SCAN_CALL_BITS;
 #if defined(KX_THREAD_CHECKER)
     __tsan_acquire(stream->file);
 #endif
-    return SecFileTakesBytes(stream->file);
+    if (!SecFileTakesBytes(stream->file)) {
+        SecCloseSource(stream, *hold);
+        return false;
+    }
+    return true;
 }
 
-void SecReleaseFile(SecScanStream *stream, int hold)
+void SecCloseSource(SecScanStream *stream, int hold)
 {
+    if ((hold & SCAN_HOLD_FILE) == 0) {
+        stream->kind |= hold & SCAN_CALL_BITS;
+        return;
+    }
     if (stream->block != nullptr && stream->remaining >= 0) {
         SecFoldTaken(stream);
         SecReturnWindow(stream);

@@ -107,25 +107,21 @@ inline void SecPutBackChar(SecScanStream *stream, int ch, int *readCount)
     }
 }
 
-// Whether the record reads a file (or standard input), which is locked and
-// given back what it did not consume.
-inline bool SecReadsFile(const SecScanStream *stream)
-{
-    return (stream->kind & (SCAN_KIND_FILE | SCAN_KIND_STDIN)) != 0 && stream->file != nullptr;
-}
+// The first step of the scan of every record but a plain string.  A file
+// (or standard input) is locked (on glibc, not while the process has a
+// single thread) and given byte orientation, as the C library's byte input
+// functions do, and the record's kind gains the bits of the call; from any
+// other record the caller's bits where the call keeps its are set aside,
+// so that its refills do not take it for a file.  *hold keeps what
+// SecCloseSource undoes.  Returns false, the file untouched, when the file
+// is wide-oriented: its bytes are the wide reader's, the scan reads none,
+// and the record is closed already.
+bool SecOpenSource(SecScanStream *stream, int *hold);
 
-// The first step of every scan of a file: locks it (on glibc, not while
-// the process has a single thread) and gives it byte orientation, as the C
-// library's byte input functions do; the record's kind gains the bits of
-// the call.  *hold keeps what SecReleaseFile undoes: whether the file was
-// locked, and the caller's own bits where the call keeps its.  Returns
-// false, the file untouched, when the file is wide-oriented: its bytes are
-// the wide reader's, and the scan reads none.
-bool SecAcquireFile(SecScanStream *stream, int *hold);
-
-// The last step of every scan of a file: it is given back what the window
-// holds and the scan did not consume, its lock, if taken, is given up, and
-// the record's kind is as the caller left it.
-void SecReleaseFile(SecScanStream *stream, int hold);
+// The last step of the scan of every record that SecOpenSource opened: a
+// file is given back what the window holds and the scan did not consume,
+// and its lock, if taken, is given up; the record's kind is as the caller
+// left it.
+void SecCloseSource(SecScanStream *stream, int hold);
 
 #endif
