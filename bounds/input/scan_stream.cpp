@@ -86,8 +86,9 @@ int SecNextFileByte(SecScanStream *stream)
 
 // Gives back with ungetc the unconsumed bytes of a window of library
 // data.  One that the C library takes no more back: the file is moved
-// there instead.
-void SecUngetWindow(SecScanStream *stream)
+// there instead.  Out of line, so that the release of a window in the C
+// library's buffer needs no frame.
+[[gnu::noinline]] void SecUngetWindow(SecScanStream *stream)
 {
     int unread = stream->remaining;
     while (unread > 0 && ungetc(static_cast<unsigned char>(stream->cursor[unread - 1]), stream->file) != EOF) {
@@ -193,8 +194,7 @@ inline int SecRefillFileRarely(SecScanStream *stream)
 }
 
 // Every refill but the steady one of an open file: the rare ones of a
-// file, and those of the sources that are not files.  Out of line, so that
-// SecRefill needs no frame.
+// file, and those of the sources that are not files.
 [[gnu::noinline]] int SecRefillRarely(SecScanStream *stream)
 {
     if (stream->kind & SCAN_FILE_OPEN) {
@@ -211,14 +211,21 @@ inline int SecRefillFileRarely(SecScanStream *stream)
     return -1;
 }
 
+// The steady refill of an open file.  Out of line, as the rare ones are,
+// so that SecRefill only chooses and needs no frame.
+[[gnu::noinline]] int SecRefillSteadily(SecScanStream *stream)
+{
+    SecFoldTaken(stream);
+    const int c = SecFileFillWindow(stream);
+    return c == EOF ? SecFileEnd(stream) : c;
+}
+
 } // namespace
 
 int SecRefill(SecScanStream *stream)
 {
     if (__builtin_expect((stream->kind & SCAN_CALL_BITS) == SCAN_FILE_OPEN, 1)) {
-        SecFoldTaken(stream);
-        const int c = SecFileFillWindow(stream);
-        return c == EOF ? SecFileEnd(stream) : c;
+        return SecRefillSteadily(stream);
     }
     return SecRefillRarely(stream);
 }
