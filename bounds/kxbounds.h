@@ -297,6 +297,8 @@ KX_PUBLIC int vsnprintf_truncated_s(char *dest, size_t destSize, const char *for
  *                    no mark skipped, nothing read ahead of the C library's
  *                    own buffer).
  * A record with none of the three kind bits yields end of input at once.
+ * Bits of kind that no SCAN_ name below stands for are the caller's: a
+ * call reads the record as it would without them and leaves them set.
  * Every source is read through a window of bytes: cursor, remaining and
  * block.  Inside a call a file's window lies in the C library's buffer or
  * in library data; after the call a file record holds no window (block is
