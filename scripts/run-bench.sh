@@ -12,13 +12,22 @@
 #
 # --baseline=PATH (anywhere, either form): the print rows also run the
 # snprintf_s of another build of the module, PATH, beside this build's.
+#
+# KX_BENCH_BUILD_DIR=DIR: the program of another configured build instead,
+# built there first; e.g. the portable one:
+#   cmake --preset portable -B build/portable-bench -DKX_BUILD_BENCH=ON
+#   KX_BENCH_BUILD_DIR=build/portable-bench scripts/run-bench.sh --instructions
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
-cmake --preset release >/dev/null
-cmake --build --preset release --target kxbench
-
-bench=build/release/out/kxbench
+if [[ -n "${KX_BENCH_BUILD_DIR:-}" ]]; then
+  cmake --build "$KX_BENCH_BUILD_DIR" --target kxbench
+  bench=$KX_BENCH_BUILD_DIR/out/kxbench
+else
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target kxbench
+  bench=build/release/out/kxbench
+fi
 
 if [[ "${1:-}" == --instructions ]]; then
   shift
