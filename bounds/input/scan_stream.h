@@ -19,8 +19,8 @@
 //    both stop at INT_MIN.  A step past the end is address arithmetic only:
 //    nothing is ever read through such a cursor.  Once a source reported
 //    its end it reads no more.
-//  - A file or standard input is locked from SecAcquireStream, before the
-//    scan's first read, to the end of SecReleaseStream, so that a scan sees
+//  - A file or standard input is locked from SecOpenSource, before the
+//    scan's first read, to the end of SecCloseSource, so that a scan sees
 //    the file alone and the refills may use the C library's unlocked forms.
 //  - Counts are kept modulo 2^32 so that inputs over 2 GiB wrap instead of
 //    overflowing.
