@@ -123,13 +123,12 @@ template <bool Unrolled = false, bool Refilling = !Unrolled, typename Take>
         }
         // Refills, each of which gives a byte; while they leave the window
         // empty (a C library that hands over one byte at a time), the next
-        // is asked for at once.  The reads are counted once, after the loop.
+        // is asked for at once.
         bool windowHolds = false;
-        int reads = 0;
         do {
-            c = SecReadDry(stream, &reads);
+            c = SecReadDry(stream, &d->readCount);
             if (c == -1 || !take(c, n)) {
-                SecGiveBackDry(stream, c, &reads);
+                SecGiveBackDry(stream, c, &d->readCount);
                 end = c == -1 ? SCAN_RUN_END : SCAN_RUN_REJECTED;
                 break;
             }
@@ -139,7 +138,6 @@ template <bool Unrolled = false, bool Refilling = !Unrolled, typename Take>
             }
             windowHolds = stream->remaining > 0;
         } while (!windowHolds);
-        d->readCount = SecWrapAdd(d->readCount, reads);
         if (!windowHolds) {
             break;
         }
