@@ -29,6 +29,19 @@ if(KX_PORTABLE_LIBC)
   target_compile_definitions(kx_library_flags INTERFACE KX_PORTABLE_LIBC=1)
 endif()
 
+# Loops start on 32-byte boundaries on x86-64.  The scan engine's times
+# moved by up to a quarter with where the linker happened to place its
+# loops, the instructions unchanged (a line of four fields took 117 ns in
+# one build of the module and 143 ns in the next, with fewer instructions);
+# aligned, they hold.  The Arm builds keep the compiler's own choice.
+include(CheckCXXCompilerFlag)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  check_cxx_compiler_flag(-falign-loops=32 KX_CXX_HAS_ALIGN_LOOPS)
+  if(KX_CXX_HAS_ALIGN_LOOPS)
+    target_compile_options(kx_library_flags INTERFACE -falign-loops=32)
+  endif()
+endif()
+
 # Code in pages of its own: the read-only data, the symbol tables and the
 # ELF headers are then mapped without execute permission, so no constant
 # table offers gadgets.  The x86-64 linker does so by default; the 64-bit
@@ -47,7 +60,6 @@ endif()
 # return addresses on 64-bit Arm) and a stack that is never executable.
 option(KX_HARDEN "Build the library with the platform's hardening flags" ON)
 if(KX_HARDEN)
-  include(CheckCXXCompilerFlag)
   set(KX_HARDENING_CANDIDATES -fstack-protector-strong -fstack-clash-protection)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     list(APPEND KX_HARDENING_CANDIDATES -fcf-protection=full)
