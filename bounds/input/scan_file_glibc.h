@@ -22,12 +22,19 @@ inline bool SecWindowInBuffer(const SecScanStream *stream)
            block <= reinterpret_cast<uintptr_t>(stream->file->_IO_read_end);
 }
 
+inline bool SecFileReturnWindow(SecScanStream *stream)
+{
+    if (!SecWindowInBuffer(stream)) {
+        return false;
+    }
+    stream->file->_IO_read_ptr = stream->cursor;
+    return true;
+}
+
 inline int SecFileFillWindow(SecScanStream *stream)
 {
     FILE *const file = stream->file;
-    if (SecWindowInBuffer(stream)) {
-        file->_IO_read_ptr = stream->cursor;
-    }
+    (void)SecFileReturnWindow(stream);
     char *start = file->_IO_read_ptr;
     if (start >= file->_IO_read_end) {
         // The buffer is empty: glibc refills it and hands over its first
@@ -46,15 +53,6 @@ inline int SecFileFillWindow(SecScanStream *stream)
     stream->cursor = start + 1;
     stream->remaining = bytes > INT_MAX ? INT_MAX - 1 : static_cast<int>(bytes - 1);
     return static_cast<unsigned char>(*start);
-}
-
-inline bool SecFileReturnWindow(SecScanStream *stream)
-{
-    if (!SecWindowInBuffer(stream)) {
-        return false;
-    }
-    stream->file->_IO_read_ptr = stream->cursor;
-    return true;
 }
 
 inline bool SecFileLock(FILE *file)

@@ -65,6 +65,15 @@ bool SecWindowBeforeError(const SecScanStream *stream)
     return block >= mark && block <= mark + SCAN_BOM_SIZE;
 }
 
+// Hands back what the window consumed, then makes the file's next bytes
+// the window and takes the first; at the end of the file (or a read
+// error) the source ends.
+int SecFillOrEnd(SecScanStream *stream)
+{
+    const int c = SecFileFillWindow(stream);
+    return c == EOF ? SecFileEnd(stream) : c;
+}
+
 // An empty window of library data: the next read refills from the file.
 void SecEmptyWindow(SecScanStream *stream)
 {
@@ -154,14 +163,12 @@ inline void SecReturnWindow(SecScanStream *stream)
     }
     if (!broken && ftell(file) == SCAN_BOM_SIZE) {
         stream->startPos = SCAN_BOM_SIZE;
-        const int next = SecFileFillWindow(stream);
-        return next == EOF ? SecFileEnd(stream) : next;
+        return SecFillOrEnd(stream);
     }
     for (int i = matched - 1; i >= 0; --i) {
         (void)ungetc(static_cast<unsigned char>(kByteOrderMark[i]), file);
     }
-    const int first = SecFileFillWindow(stream);
-    return first == EOF ? SecFileEnd(stream) : first;
+    return SecFillOrEnd(stream);
 }
 
 // Every refill of a file but the steady one: the scan's first, which
@@ -173,15 +180,15 @@ inline int SecRefillFileRarely(SecScanStream *stream)
     if (stream->remaining < 0) {
         return SecFileEnd(stream);
     }
-    // Nor does one whose bytes before a read error were all taken.
+    SecFoldTaken(stream);
+    // Nor does one whose bytes before a read error were all taken (the
+    // fold leaves the window among them).
     if (SecWindowBeforeError(stream)) {
-        SecFoldTaken(stream);
         return SecFileEnd(stream);
     }
-    SecFoldTaken(stream);
-    const int c = SecFileFillWindow(stream);
-    if (c == EOF) {
-        return SecFileEnd(stream);
+    const int c = SecFillOrEnd(stream);
+    if (c == -1) {
+        return -1;
     }
     stream->kind &= ~SCAN_FILE_RARE;
     if ((stream->kind & SCAN_KIND_STDIN) == 0) {
@@ -216,8 +223,7 @@ inline int SecRefillFileRarely(SecScanStream *stream)
 [[gnu::noinline]] int SecRefillSteadily(SecScanStream *stream)
 {
     SecFoldTaken(stream);
-    const int c = SecFileFillWindow(stream);
-    return c == EOF ? SecFileEnd(stream) : c;
+    return SecFillOrEnd(stream);
 }
 
 } // namespace
