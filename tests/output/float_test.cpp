@@ -236,6 +236,11 @@ TEST(FloatConversion, FieldsAtTheReserve)
                     CheckPrintCall(format, n + 1, length, expected, true, call);
                     CheckPrintCall(format, n, PRINT_TRUNCATED, std::string_view(expected).substr(0, n - 1), true,
                                    call);
+                    // Further short: a fit test that let a field overrun
+                    // the room by more than the terminator's byte would
+                    // write past the destination's end.
+                    CheckPrintCall(format, n - 2, PRINT_TRUNCATED, std::string_view(expected).substr(0, n - 3), true,
+                                   call);
                     CheckPrintCall(format, n + 64, length, expected, true, call);
                 }
             }

@@ -64,6 +64,13 @@ TEST(PrintStringBlocks, StringsEndingAtEveryDistanceFromAPage)
                       static_cast<int>(length));
             EXPECT_EQ(std::string(exact.chars()), text);
 
+            // Room past the text: the blocks read on until the one that
+            // holds the terminator, and no further.
+            GuardedBuffer roomy(length + 1 + 64);
+            ASSERT_EQ(snprintf_truncated_s(roomy.chars(), roomy.size(), "%s", source.get()),
+                      static_cast<int>(length));
+            EXPECT_EQ(std::string(roomy.chars()), text);
+
             // One byte short: the text does not fit and is cut.
             if (length > 0) {
                 GuardedBuffer shorter(length);
