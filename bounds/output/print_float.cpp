@@ -16,10 +16,12 @@
 
 namespace {
 
-// The largest precisions: a field's text and padding then stay inside a
-// 32-bit count.  A long double's result is made in a reserve that no
-// result of its precision can outgrow: the longest integer part, sign,
-// point and exponent, plus the precision.
+// The largest precisions, which callers see (the header states them),
+// kept as the earlier formatter set them: each leaves room under one bound
+// for that formatter's reserve (a field's longest integer part, sign,
+// point and exponent).  Any limit below about 1.9e9 would keep a field's
+// text and padding inside a 32-bit count.  A long double's result is still
+// made in such a reserve, which no result of its precision can outgrow.
 constexpr int SEC_DOUBLE_PRECISION_MAX = 214748011;
 constexpr int SEC_LONG_DOUBLE_PRECISION_MAX = 214743388;
 constexpr int SEC_LONG_DOUBLE_RESERVE = 4974;
@@ -259,7 +261,7 @@ struct SecFloatRequest {
 [[gnu::noinline]] SecPrintOutput SecRenderDouble(SecPrintOutput out, uint32_t flags, int width, int precision,
                                                  char letter, double value)
 {
-    // Past this the text and its field could outgrow a 32-bit count.
+    // Past the precision that callers are told a double takes.
     if (precision > SEC_DOUBLE_PRECISION_MAX) {
         SecMarkOutputInvalid(&out);
         return out;
@@ -345,9 +347,7 @@ struct SecFloatRequest {
     const SecDecimalPoint pointText = point ? SecLocaleDecimalPoint() : SecDecimalPoint{".", 0};
     const int integerDigits = SecDecimalDigitCount(integer | (integer == 0));
     const int length = sign.length + integerDigits + pointText.length + precision;
-    // A point of several bytes counts as one character of the width.
-    const int counted = length - (point ? pointText.length - 1 : 0);
-    const int fill = width > counted ? width - counted : 0;
+    const int fill = SecFloatFill(width, length, point, pointText);
     if (out->room < fill + length) {
         return false;
     }

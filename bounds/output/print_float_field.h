@@ -162,6 +162,15 @@ template <typename Sink>
     }
 }
 
+// The fill before (or after) a float field of `length` bytes in `width`:
+// a point of several bytes counts as one character of the width, as the C
+// library's formatter counts it.
+inline int SecFloatFill(int width, int length, bool point, SecDecimalPoint pointText)
+{
+    const int counted = length - (point ? pointText.length - 1 : 0);
+    return width > counted ? width - counted : 0;
+}
+
 // The whole field: straight into the destination when it fits the room,
 // else through the puts, which cut it where the room ends.
 [[gnu::always_inline]] inline void SecWriteFloatField(SecPrintOutput *out, uint32_t flags, int width,
@@ -169,10 +178,7 @@ template <typename Sink>
 {
     const SecDecimalPoint point = text.point ? SecLocaleDecimalPoint() : SecDecimalPoint{".", 1};
     const int length = sign.length + SecFloatTextLength(text, point);
-    // The width counts a point of several bytes as one character, as the
-    // C library's formatter does.
-    const int counted = length - (text.point ? point.length - 1 : 0);
-    const int fill = width > counted ? width - counted : 0;
+    const int fill = SecFloatFill(width, length, text.point, point);
     if (__builtin_expect(out->room >= fill + length, 1)) {
         SecFieldCursor cursor = {out->cursor};
         SecWriteFieldParts(&cursor, flags, fill, sign,
