@@ -11,15 +11,17 @@
 //   fixed:       R * 10^-n, all of R's digits, none before its first;
 //   significant: d.ddd * 10^exponent, exactly n digits.
 //
-// Two ways to the same digits.  The quick ones in this header work in 64-
-// and 128-bit integers, where the value and the part cut off are both
+// Three ways to the same digits.  The quick ones in this header work in
+// 64- and 128-bit integers, where the value and the part cut off are both
 // exact: an integer below 2^64, or the value times a power of ten up to
 // 10^19 with the fraction that remains, whose size against one half is an
 // exact test of the bits shifted out.  They multiply, shift and compare in
-// 128 bits, and divide only in 64.  Anything else (very
-// large or very small values, long requests) takes the exact expansion in
-// limbs of nine digits (print_float_exact.cpp), which handles every value
-// and every request.
+// 128 bits, and divide only in 64.  Significant digits (%e, %g) of a value
+// below about 1e-13 scale it by m * 5^scale in limbs of 32 bits instead
+// (SecScaleSmallValue, print_float_exact.cpp).  Anything else (very large
+// values, fixed digits of very small ones, long requests) takes the exact
+// expansion in limbs of nine digits (print_float_exact.cpp), which handles
+// every value and every request.
 #ifndef KX_BOUNDS_OUTPUT_PRINT_FLOAT_DIGITS_H
 #define KX_BOUNDS_OUTPUT_PRINT_FLOAT_DIGITS_H
 

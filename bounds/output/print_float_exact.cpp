@@ -1,5 +1,7 @@
-// The exact decimal expansion of a double, for every value and request
-// (print_float_digits.h).  A double is m * 2^e: for e >= 0 that is the
+// The two limb paths of a double's digits (print_float_digits.h): the
+// scaling of a small value in binary limbs for significant digits
+// (SecScaleSmallValue, at the end), and the exact decimal expansion, for
+// every value and request.  A double is m * 2^e: for e >= 0 that is the
 // integer N = m * 2^e, and for e < 0 it is N * 10^e with N = m * 5^-e, since
 // 2^e = 5^-e * 10^e.  N is built in limbs of nine decimal digits by small
 // multiplies whose carries run upwards, so every digit is exact; the digits

@@ -171,8 +171,8 @@ TEST(FloatDifferential, CommaDecimalPoint)
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
-// A point of two bytes (U+066B in UTF-8), counted in the field's width as
-// the C library counts it, in bytes.
+// A point of two bytes (U+066B in UTF-8), counted as one character of the
+// field's width, as the C library counts it.
 TEST(FloatDifferential, MultibyteDecimalPoint)
 {
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
