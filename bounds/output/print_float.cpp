@@ -61,61 +61,14 @@ char *SecBuildFloatDirective(char *to, uint32_t flags, char letter)
     return to;
 }
 
-// Directives without flags, as constants: the formatter scans its format
-// with wide loads, which would stall on a directive just stored byte by
-// byte.
-const char *SecPlainFloatDirective(uint32_t flags, char letter)
-{
-    constexpr uint32_t kFlagMarks = SEC_MARK_LEFT | SEC_MARK_SIGN | SEC_MARK_SPACE | SEC_MARK_ALTERNATE | SEC_MARK_ZERO;
-    if (flags & kFlagMarks) {
-        return nullptr;
-    }
-    switch (letter) {
-    case 'e':
-        return "%*.*Le";
-    case 'E':
-        return "%*.*LE";
-    case 'f':
-        return "%*.*Lf";
-    case 'F':
-        return "%*.*LF";
-    case 'g':
-        return "%*.*Lg";
-    default: // 'G'
-        return "%*.*LG";
-    }
-}
-
-} // namespace
-
-// The bounded formatter with the arguments passed on as they are: the same
-// as gathering them into a list for vsnprintf, one call shorter.
-int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, int width, int precision, long double value)
-{
-    return snprintf(buffer, bufferSize, format, width, precision, value);
-}
-
-namespace {
-
-// A directive with flags, built on the stack; apart from the plain ones, so
-// that their path keeps no array and needs no stack guard.
-[[gnu::noinline]] int SecFormatWithFlags(char *result, int needed, uint32_t flags, char letter, int width,
-                                         int precision, long double value)
-{
-    char built[SEC_FLOAT_DIRECTIVE_MAX];
-    SecBuildFloatDirective(built, flags, letter);
-    return SecFormatFloat(result, static_cast<size_t>(needed), built, width, precision, value);
-}
-
 // The C library's text of a long double into `result`, `needed` bytes;
 // returns its length, or -1 when it made none that fits.
 int SecFormatLongDouble(char *result, int needed, uint32_t flags, char letter, int width, int precision,
                         long double value)
 {
-    const char *directive = SecPlainFloatDirective(flags, letter);
-    const int length = directive != nullptr
-        ? SecFormatFloat(result, static_cast<size_t>(needed), directive, width, precision, value)
-        : SecFormatWithFlags(result, needed, flags, letter, width, precision, value);
+    char directive[SEC_FLOAT_DIRECTIVE_MAX];
+    SecBuildFloatDirective(directive, flags, letter);
+    const int length = snprintf(result, static_cast<size_t>(needed), directive, width, precision, value);
     return length >= 0 && length < needed ? length : -1;
 }
 

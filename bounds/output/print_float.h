@@ -11,12 +11,6 @@
 #include "print_directive.h"
 #include "print_output.h"
 
-// Formats `value` by `format` (a directive with '*' width and precision)
-// into `buffer`, writing at most `bufferSize` bytes, the terminator
-// included; returns what the C library's formatter returns (the full
-// length, which may not have fitted).
-int SecFormatFloat(char *buffer, size_t bufferSize, const char *format, int width, int precision, long double value);
-
 // Whether the conversion letter is one of e E f F g G.
 [[gnu::always_inline]] inline bool SecIsFloatConversion(char letter)
 {
