@@ -5,20 +5,25 @@
 # version node, and in the static archive), only the C library needed, and
 # the same binding and hardening as the module.
 #   check_bounds_library.sh --exports FILE --preemptible FILE --archive FILE
-#                           --version X.Y.Z [--sanitized] LIBRARY
+#                           --version X.Y.Z [--arch NAME] [--hardened]
+#                           [--sanitized] LIBRARY
 #     --exports FILE      the module's exports, one a line
 #     --preemptible FILE  the linker's list of symbols left preemptible
 #     --archive FILE      the static archive libkxbounds.a
 #     --version X.Y.Z     the project's version
+#     --arch NAME         the target processor (x86_64 or aarch64)
+#     --hardened          the library was built with the hardening flags
 #     --sanitized         the library was built with a sanitizer
 set -u
-module_exports='' preemptible_list='' archive='' version='' sanitized=''
+module_exports='' preemptible_list='' archive='' version='' arch='' hardened='' sanitized=''
 while [ $# -gt 1 ]; do
   case $1 in
     --exports) module_exports=$2; shift 2 ;;
     --preemptible) preemptible_list=$2; shift 2 ;;
     --archive) archive=$2; shift 2 ;;
     --version) version=$2; shift 2 ;;
+    --arch) arch=$2; shift 2 ;;
+    --hardened) hardened=1; shift ;;
     --sanitized) sanitized=1; shift ;;
     *) echo "unknown option $1"; exit 2 ;;
   esac
@@ -29,14 +34,6 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # shellcheck source=elf_checks.sh
 source "$(dirname "$0")/elf_checks.sh"
-# same_names WHAT ACTUAL WANTED: both lists (one name a line) are equal.
-same_names() {
-  local extra missing
-  extra=$(comm -23 <(echo "$2") <(echo "$3"))
-  missing=$(comm -13 <(echo "$2") <(echo "$3"))
-  [ -z "$extra" ] || fail "$1 exports but should not: $(echo $extra)"
-  [ -z "$missing" ] || fail "$1 should export but does not: $(echo $missing)"
-}
 
 dynamic=$(readelf -d -W "$lib")
 soname=$(sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p' <<<"$dynamic")
@@ -68,10 +65,11 @@ fi
 check_binding "$lib" "$preemptible_list" "$wanted"
 check_load_flags "$lib"
 check_code_segments "$lib"
-readelf -l -W "$lib" | awk '$1 == "GNU_STACK" {print $7}' | grep -qx 'RW' || fail "GNU_STACK is missing or executable"
+hardening_note=''
+[ -z "$hardened" ] || check_hardening "$lib" "$arch" "$archive"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed for $lib"
   exit 1
 fi
-echo "libkxbounds checks passed: soname $soname, $(echo "$wanted" | wc -l) exports under KXBOUNDS_$major in the library and the archive, no wctomb or mbtowc, code apart from data, ${sanitized:+sanitized, }needs $(echo $needed)"
+echo "libkxbounds checks passed: soname $soname, $(echo "$wanted" | wc -l) exports under KXBOUNDS_$major in the library and the archive, no wctomb or mbtowc, code apart from data${hardened:+, stack guards, ${hardening_note:-no} property note on every object}, ${sanitized:+sanitized, }needs $(echo $needed)"
