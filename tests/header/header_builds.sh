@@ -43,7 +43,10 @@ for compiler in "$cc" "$cxx"; do
   "$compiler" "${language[@]}" -I "$include" -O2 -U_FORTIFY_SOURCE -S "$source" -o "$work/plain.s" &&
     "$compiler" "${language[@]}" -I "$include" -O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 -S "$source" -o "$work/checked.s" ||
     { echo "header_calls.c does not compile to assembly with $compiler"; status=1; continue; }
-  if ! diff <(shape "$work/plain.s") <(shape "$work/checked.s"); then
+  if [ -z "$(shape "$work/plain.s")" ]; then
+    echo "with $compiler, no function with a call was read from the assembly"
+    status=1
+  elif ! diff <(shape "$work/plain.s") <(shape "$work/checked.s"); then
     echo "with $compiler, _FORTIFY_SOURCE changes the code of correct calls (< without, > with)"
     status=1
   fi
