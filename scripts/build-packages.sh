@@ -54,11 +54,15 @@ libdir=$work/root/usr/lib/$triplet
 # libraries.
 export PKG_CONFIG_SYSROOT_DIR=$work/root PKG_CONFIG_LIBDIR=$libdir/pkgconfig
 unset PKG_CONFIG_PATH
+# The links are checked as the consumer tests check them: the libraries
+# needed, and the C library's wctomb.
+# shellcheck source=../tests/consumers/link_checks.sh
+source tests/consumers/link_checks.sh
+c_runtime=$(runtime_of cc "$work")
 program=$work/bounded_calls
 cc -std=c11 -pedantic -Wall -Wextra -Werror -o "$program" tests/consumers/bounded_calls.c \
   $(pkg-config --cflags --libs kxbounds)
-needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' ')
-[ "$needed" = "libc.so.6 libkxbounds.so.1 " ] || fail "the program needs: $needed"
+LD_LIBRARY_PATH=$libdir needs_only "$program" "$c_runtime" libkxbounds.so.1
 if ! output=$(LD_LIBRARY_PATH=$libdir "$program") || ! grep -q '^ok' <<<"$output"; then
   fail "the program against the packages: $output"
 fi
@@ -68,8 +72,7 @@ fi
 cc -std=c11 -pedantic -Wall -Wextra -Werror -o "$program-static" tests/consumers/bounded_calls.c \
   $(pkg-config --cflags kxbounds) -Wl,-Bstatic $(pkg-config --static --libs-only-l kxbounds) -Wl,-Bdynamic \
   $(pkg-config --static --libs-only-L kxbounds)
-needed=$(readelf -d "$program-static" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
-[ "$needed" = "libc.so.6 " ] || fail "the program linked with the static archive needs: $needed"
+needs_only "$program-static" "$c_runtime"
 "$program-static" | grep -q '^ok' || fail "the program linked with the static archive"
 
 if ! "$work/root/usr/bin/kxprobe" "$libdir/hw/libkxdisplay.default.so" | grep -q '28 slots filled, 7 empty'; then
